@@ -1,0 +1,63 @@
+#pragma once
+// TForm2: the Countries-Cities window. It owns the three record tables for the whole run,
+// reads the two list files, writes the city list back, and shows both tables for editing.
+
+#include <QDialog>
+#include <QStringList>
+
+#include <memory>
+
+class MemTable;
+class QListWidget;
+
+class TForm2 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TForm2(QWidget* parent = nullptr);
+    ~TForm2() override;
+
+    // The tables (created closed).
+    MemTable* MemTableEh_C = nullptr;    // countries, in COUNTRY order
+    MemTable* MemTableEh_T = nullptr;    // cities, in insertion order, filter "USED<=0"
+    MemTable* MemTableEh_T0 = nullptr;   // the city index: one record per known city name
+
+    // List files beside the executable (ProgramDir). Each returns the number of lines in the file,
+    // 0 when nothing was read; a failure to read or write leaves its reason in lastError().
+    int LoadCountries();
+    int LoadCities();
+    int SaveCities();                    // -1 when the file could not be written
+    QString lastError() const { return m_lastError; }
+
+    // Appends a new city to the city index and the city table; false when the name is empty
+    // or already known (ignoring case).
+    bool AddCity(const QString& City, const QString& Note, int CountryCode);
+
+    // Marks the current city record used (USED := 1, post).
+    void MarkCurrentCityUsed();
+    // Used flags of every city back to 0, then the filter "(USED<=0)" on.
+    void ResetUsedFlags();
+    // Rebuilds the city index from the city table (after the window has edited the cities).
+    void RebuildCityIndex();
+
+    // The country choice list as LoadCountries built it: "0=Неизвестно" first, then code=name.
+    QStringList CountryChoices() const { return m_countryChoices; }
+    int CountryChoiceIndex() const { return m_countryChoiceIndex; }   // -1: nothing selected
+
+    // Shows the window modally; true when it was closed with OkBtn.
+    bool ShowEditor();
+
+signals:
+    // LoadCountries rebuilt the country choice list.
+    void countryChoicesChanged(const QStringList& items, int selected);
+
+private:
+    void createTables();
+    void buildWindow();
+
+    QString m_lastError;
+    QStringList m_countryChoices;
+    int m_countryChoiceIndex = -1;
+    std::unique_ptr<MemTable> m_countries, m_cities, m_cityIndex;
+};
+
+extern TForm2* Form2;

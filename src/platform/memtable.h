@@ -1,0 +1,154 @@
+#pragma once
+// An in-memory record table: declared fields, records in record order, a current record,
+// an edit buffer (edit/insert, post/cancel), a simple filter and locate.
+//
+// Record order is the truth for every walk and every lookup; the indexes below only answer the
+// same questions faster: a hash of the case-folded value for exact case-insensitive lookups, and
+// per first letter the records in order for partial-key lookups. A filter hides records; for
+// partial lookups each letter remembers how far its leading records are known to be hidden, so
+// the program's move does not walk over the cities already used.
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <Qt>
+
+#include <memory>
+#include <vector>
+
+class MemTable {
+public:
+    enum class FieldType { Integer, String };
+    struct Field {
+        QString name;            // matched ignoring case
+        FieldType type = FieldType::String;
+        int size = 0;            // characters, for string fields (display hint only)
+        QString displayLabel;    // empty: not shown
+        int displayWidth = 0;    // characters
+        Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+        bool visible = true;
+    };
+    enum LocateOption { CaseInsensitive = 1, PartialKey = 2 };
+    Q_DECLARE_FLAGS(LocateOptions, LocateOption)
+    enum class State { Inactive, Browse, Edit, Insert };
+
+    explicit MemTable(QString name = {});
+    ~MemTable();
+    MemTable(const MemTable&) = delete;
+    MemTable& operator=(const MemTable&) = delete;
+
+    QString name() const { return m_name; }
+
+    // --- structure
+    int addField(const Field& field);                          // returns its index
+    int fieldIndex(QStringView name) const;                    // -1 when unknown
+    int fieldCount() const { return int(m_fields.size()); }
+    const Field& field(int index) const { return m_fields[size_t(index)]; }
+    // Keeps records ordered by this string field (user locale order, ignoring case); -1 for none.
+    void setSortField(int field);
+
+    // --- life
+    void open();
+    void close();
+    bool isOpen() const { return m_state != State::Inactive; }
+    State state() const { return m_state; }
+    void emptyTable();                                         // removes every record
+
+    // --- filter: "FIELD<op>number" with optional parentheses; op one of < <= = >= > <>
+    bool setFilterText(const QString& text);                   // false when it cannot be parsed
+    QString filterText() const { return m_filterText; }
+    void setFiltered(bool on);
+    bool isFiltered() const { return m_filtered; }
+
+    // --- navigation over visible records, in record order
+    void first();
+    void next();
+    void prior();
+    void last();
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    int recordCount() const;                                   // visible records
+    int totalRecordCount() const { return int(m_rows.size()); }
+    int recNo() const;                                         // 0-based among visible, -1 none
+    bool setRecNo(int visibleIndex);
+    bool hasCurrent() const { return m_current >= 0; }
+
+    // --- lookup: the first visible record in record order whose field matches; becomes current
+    bool locate(int field, const QVariant& key, LocateOptions options);
+    bool locate(QStringView field, const QVariant& key, LocateOptions options);
+    // Whether a visible record's string field equals key ignoring case; the current record stays.
+    bool contains(int field, const QString& key) const;
+
+    // --- the current record
+    QVariant value(int field) const;                           // from the edit buffer while editing
+    QString stringValue(int field) const;
+    qint32 intValue(int field) const;                          // an empty or non-numeric value reads 0
+    QVariant value(QStringView field) const { return value(fieldIndex(field)); }
+    QString stringValue(QStringView field) const { return stringValue(fieldIndex(field)); }
+    qint32 intValue(QStringView field) const { return intValue(fieldIndex(field)); }
+
+    // --- changes
+    void edit();                                               // put the current record into edit
+    void insert();                                             // a blank record before the current one
+    void append();                                             // a blank record at the end
+    void setValue(int field, const QVariant& value);           // needs Edit or Insert
+    void setValue(QStringView field, const QVariant& value) { setValue(fieldIndex(field), value); }
+    void post();                                               // commit the edit buffer
+    void cancel();                                             // drop the edit buffer
+    void deleteRecord();                                       // the current record
+
+    // Appends and posts a whole record at once (values by field index; missing ones stay empty).
+    void appendRecord(const QList<std::pair<int, QVariant>>& values);
+
+    // Direct access by record position (record order, ignoring the filter), for views.
+    QVariant valueAt(int row, int field) const;
+    bool isVisibleAt(int row) const;
+    int currentRow() const { return m_current; }               // record position, -1 none
+
+    // Bumped whenever records, their order or visibility change, so that views can refresh.
+    quint64 generation() const { return m_generation; }
+
+private:
+    struct Row;
+    struct PrefixIndex;
+    struct ExactIndex;
+
+    int rowCount() const { return int(m_rows.size()); }
+    bool visible(const Row& row) const;
+    QVariant cell(const Row& row, int field) const;
+    void storeCell(Row& row, int field, const QVariant& value) const;
+    void placeRow(std::unique_ptr<Row> row, int position);    // keeps the sort order
+    void changed();
+    void dropIndexes();
+    ExactIndex& exactIndex(int field);
+    PrefixIndex& prefixIndex(int field);
+    int locateExactFolded(int field, const QString& key);
+    int locatePrefix(int field, const QString& key, bool caseInsensitive);
+    void noteVisibility(int row);
+    void moveToVisible(int from, int step);
+
+    QString m_name;
+    std::vector<Field> m_fields;
+    std::vector<std::unique_ptr<Row>> m_rows;
+    State m_state = State::Inactive;
+    int m_current = -1;
+    bool m_eof = true;
+    bool m_bof = true;
+    std::unique_ptr<Row> m_buffer;                             // edit buffer
+    int m_sortField = -1;
+
+    QString m_filterText;
+    bool m_filtered = false;
+    int m_filterField = -1;
+    int m_filterOp = 0;
+    qint64 m_filterValue = 0;
+
+    std::vector<std::unique_ptr<ExactIndex>> m_exact;          // per field, built on demand
+    std::vector<std::unique_ptr<PrefixIndex>> m_prefix;        // per field, built on demand
+    quint64 m_generation = 0;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(MemTable::LocateOptions)
+
+// Case-insensitive equality and ordering as the tables use them.
+bool SameTextIgnoringCase(QStringView a, QStringView b);
