@@ -68,7 +68,7 @@ public:
     bool eof() const { return m_eof; }
     bool bof() const { return m_bof; }
     int recordCount() const;                                   // visible records
-    int totalRecordCount() const { return int(m_rows.size()); }
+    int totalRecordCount() const { return m_count; }
     int recNo() const;                                         // 0-based among visible, -1 none
     bool setRecNo(int visibleIndex);
     bool hasCurrent() const { return m_current >= 0; }
@@ -97,44 +97,53 @@ public:
     void cancel();                                             // drop the edit buffer
     void deleteRecord();                                       // the current record
 
+    // Writes the value into one field of every record, hidden ones included.
+    void fillField(int field, const QVariant& value);
+
     // Appends and posts a whole record at once (values by field index; missing ones stay empty).
     void appendRecord(const QList<std::pair<int, QVariant>>& values);
 
     // Direct access by record position (record order, ignoring the filter), for views.
     QVariant valueAt(int row, int field) const;
     bool isVisibleAt(int row) const;
-    int currentRow() const { return m_current; }               // record position, -1 none
+    int currentRow() const { ensureSorted(); return m_current; } // record position, -1 none
 
     // Bumped whenever records, their order or visibility change, so that views can refresh.
     quint64 generation() const { return m_generation; }
 
 private:
-    struct Row;
-    struct PrefixIndex;
+    struct Column {
+        std::vector<QString> text;       // string fields
+        std::vector<qint32> number;      // integer fields
+    };
     struct ExactIndex;
+    struct PrefixIndex;
 
-    int rowCount() const { return int(m_rows.size()); }
-    bool visible(const Row& row) const;
-    QVariant cell(const Row& row, int field) const;
-    void storeCell(Row& row, int field, const QVariant& value) const;
-    void placeRow(std::unique_ptr<Row> row, int position);    // keeps the sort order
-    void changed();
-    void dropIndexes();
-    ExactIndex& exactIndex(int field);
-    PrefixIndex& prefixIndex(int field);
-    int locateExactFolded(int field, const QString& key);
-    int locatePrefix(int field, const QString& key, bool caseInsensitive);
-    void noteVisibility(int row);
-    void moveToVisible(int from, int step);
+    bool visible(int row) const;
+    QVariant cell(int row, int field) const;
+    void storeCell(int row, int field, const QVariant& value);
+    void insertBlankRow(int position);
+    void removeRow(int position);
+    void autoPost();
+    void changed() { ++m_generation; }
+    void dropIndexes(int field = -1);      // -1: every field
+    void ensureSorted() const;
+    ExactIndex& exactIndex(int field) const;
+    ExactIndex& exactIndexAsStored(int field) const;
+    PrefixIndex& prefixIndex(int field) const;
+    int findExact(int field, const QVariant& key, bool caseInsensitive) const;
+    int findPrefix(int field, const QString& key) const;
+    void noteVisible(int row);
+    void resync();
+    int nextVisible(int from, int step) const;
 
     QString m_name;
     std::vector<Field> m_fields;
-    std::vector<std::unique_ptr<Row>> m_rows;
     State m_state = State::Inactive;
-    int m_current = -1;
+    int m_current = -1;                    // record position
     bool m_eof = true;
     bool m_bof = true;
-    std::unique_ptr<Row> m_buffer;                             // edit buffer
+    QList<QVariant> m_buffer;              // the record being edited or inserted
     int m_sortField = -1;
 
     QString m_filterText;
@@ -143,8 +152,13 @@ private:
     int m_filterOp = 0;
     qint64 m_filterValue = 0;
 
-    std::vector<std::unique_ptr<ExactIndex>> m_exact;          // per field, built on demand
-    std::vector<std::unique_ptr<PrefixIndex>> m_prefix;        // per field, built on demand
+    // Sorting a sorted table is deferred to the first read that depends on record order, so that
+    // loading many records stays linear; the storage and indexes are therefore mutable.
+    mutable std::vector<Column> m_columns;
+    mutable int m_count = 0;
+    mutable bool m_sortDirty = false;
+    mutable std::vector<std::unique_ptr<ExactIndex>> m_exact;    // per field, built on demand
+    mutable std::vector<std::unique_ptr<PrefixIndex>> m_prefix;  // per field, built on demand
     quint64 m_generation = 0;
 };
 
@@ -152,3 +166,5 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(MemTable::LocateOptions)
 
 // Case-insensitive equality and ordering as the tables use them.
 bool SameTextIgnoringCase(QStringView a, QStringView b);
+// Sorts ascending by the user locale's collation, ignoring case; equal items keep their order.
+void SortIgnoringCase(QStringList& items);

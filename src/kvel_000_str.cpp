@@ -1,0 +1,147 @@
+#include "kvel_000_str.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QMessageBox>
+
+QString ProgramDir;
+
+QString ExecutableDir()
+{
+    QString dir = QCoreApplication::applicationDirPath();
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return dir;
+}
+
+QString TrimControl(const QString& s)
+{
+    qsizetype begin = 0;
+    qsizetype end = s.size();
+    while (begin < end && s[begin].unicode() <= 0x20)
+        ++begin;
+    while (end > begin && s[end - 1].unicode() <= 0x20)
+        --end;
+    return (begin == 0 && end == s.size()) ? s : s.mid(begin, end - begin);
+}
+
+QString ExtractWord(const QString& S, int N, const QString& Delims, bool TrimFirst)
+{
+    QString result;
+    const QString text = TrimFirst ? TrimControl(S) : S;
+    if (text.isEmpty() || N <= 0)
+        return result;
+    int counter = 0;
+    bool inWord = false;
+    for (const QChar c : text) {
+        if (Delims.contains(c)) {
+            inWord = false;
+            if (counter == N)
+                break;
+            continue;
+        }
+        if (!inWord)
+            ++counter;
+        inWord = true;
+        if (counter == N)
+            result += c;
+        else if (counter > N)
+            break;
+    }
+    return result;
+}
+
+namespace {
+
+int digitValue(QChar c, int base)
+{
+    const char16_t u = c.unicode();
+    int v = -1;
+    if (u >= u'0' && u <= u'9')
+        v = u - u'0';
+    else if (u >= u'a' && u <= u'f')
+        v = u - u'a' + 10;
+    else if (u >= u'A' && u <= u'F')
+        v = u - u'A' + 10;
+    return v < base ? v : -1;
+}
+
+} // namespace
+
+qint32 StrToIntDefTrim(const QString& S, qint32 Default)
+{
+    const QString s = TrimControl(S);
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == u'+' || s[i] == u'-'))
+        negative = s[i++] == u'-';
+
+    int base = 10;
+    if (i < s.size() && (s[i] == u'$' || s[i] == u'x' || s[i] == u'X')) {
+        base = 16;
+        ++i;
+    } else if (i + 1 < s.size() && s[i] == u'0' && (s[i + 1] == u'x' || s[i + 1] == u'X')) {
+        base = 16;
+        i += 2;
+    }
+    if (i >= s.size())
+        return Default;
+
+    quint64 value = 0;
+    int significant = 0;
+    for (; i < s.size(); ++i) {
+        const int d = digitValue(s[i], base);
+        if (d < 0)
+            return Default;
+        if (significant > 0 || d != 0)
+            ++significant;
+        if (base == 16 && significant > 8)
+            return Default;
+        value = value * quint64(base) + quint64(d);
+        if (base == 10 && value > 2147483648ull)
+            return Default;
+    }
+    if (base == 16) {
+        // The 32-bit pattern is a two's-complement value; a minus sign negates it.
+        const quint32 bits = quint32(value);
+        return qint32(negative ? 0u - bits : bits);
+    }
+    if (!negative && value > 2147483647ull)
+        return Default;
+    return negative ? qint32(-qint64(value)) : qint32(value);
+}
+
+QString UpperCase(const QString& s)
+{
+    return QLocale().toUpper(s);
+}
+
+QString UpperFirst(const QString& s)
+{
+    if (s.isEmpty())
+        return s;
+    const qsizetype first = (s[0].isHighSurrogate() && s.size() > 1) ? 2 : 1;
+    return UpperCase(s.left(first)) + s.mid(first);
+}
+
+namespace {
+
+void showBox(QMessageBox::Icon icon, const QString& text, QWidget* parent)
+{
+    QMessageBox box(icon, QStringLiteral("Cities"), text, QMessageBox::Ok,
+                    parent ? parent : QApplication::activeWindow());
+    box.setDefaultButton(QMessageBox::Ok);
+    box.exec();
+}
+
+} // namespace
+
+void ShowMessage(const QString& text, QWidget* parent)
+{
+    showBox(QMessageBox::NoIcon, text, parent);
+}
+
+void ShowError(const QString& text, QWidget* parent)
+{
+    showBox(QMessageBox::Critical, text, parent);
+}

@@ -1,0 +1,233 @@
+// The data side of TForm2: the three tables, the two list files and AddCity.
+
+#include "kvel_02_DB.h"
+
+#include "kvel_000_str.h"
+#include "platform/memtable.h"
+#include "platform/textfile.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+
+namespace {
+
+const QString kCountriesFile = QStringLiteral("Countries.txt");
+const QString kCitiesFile = QStringLiteral("Cities.txt");
+const QString kDelimiters = QStringLiteral("\t|");
+const QString kUnknownCountry = QStringLiteral("0=Неизвестно");
+
+using Field = MemTable::Field;
+using Type = MemTable::FieldType;
+
+Field intField(const QString& name, const QString& label = {}, int width = 0)
+{
+    return Field{name, Type::Integer, 0, label, width, Qt::AlignRight | Qt::AlignVCenter, !label.isEmpty()};
+}
+
+Field textField(const QString& name, const QString& label = {}, int width = 0)
+{
+    return Field{name, Type::String, 64, label, width, Qt::AlignLeft | Qt::AlignVCenter, !label.isEmpty()};
+}
+
+// One line of a list file, as the loaders take it.
+struct ListLine {
+    qint32 code = 0;
+    QString name;
+    QString note;
+};
+
+// False for an empty line and a comment; otherwise the line's code, name and note.
+bool parseListLine(const QString& raw, ListLine* out)
+{
+    const QString line = TrimControl(raw);
+    if (line.isEmpty() || line[0] == u'*' || line[0] == u'/' || line[0] == u';')
+        return false;
+    out->code = StrToIntDefTrim(ExtractWord(line, 1, kDelimiters, true), 0);
+    out->name = TrimControl(ExtractWord(line, 2, kDelimiters, true));
+    out->note = TrimControl(ExtractWord(line, 3, kDelimiters, true));
+    return true;
+}
+
+// The hourglass for the length of a load, restored on every way out.
+class BusyCursor {
+public:
+    BusyCursor()
+    {
+        if (m_active)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~BusyCursor()
+    {
+        if (m_active)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    const bool m_active = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+};
+
+} // namespace
+
+void TForm2::createTables()
+{
+    m_countries = std::make_unique<MemTable>(QStringLiteral("MemTableEh_C"));
+    m_countries->addField(intField(QStringLiteral("NPP")));
+    m_countries->addField(textField(QStringLiteral("COUNTRY"), QStringLiteral("Страна"), 20));
+    m_countries->addField(textField(QStringLiteral("NOTE"), QStringLiteral("Примечание"), 20));
+    m_countries->addField(intField(QStringLiteral("CODE"), QStringLiteral("Код"), 4));
+    m_countries->setSortField(m_countries->fieldIndex(u"COUNTRY"));
+
+    const auto addCityFields = [](MemTable& table, bool shown) {
+        const auto label = [shown](const char16_t* text) { return shown ? QString::fromUtf16(text) : QString(); };
+        table.addField(intField(QStringLiteral("NPP")));
+        table.addField(textField(QStringLiteral("CITY"), QStringLiteral("Город"), 20));
+        table.addField(textField(QStringLiteral("NOTE"), label(u"Примечание"), 20));
+        table.addField(intField(QStringLiteral("CODE")));
+        table.addField(intField(QStringLiteral("CodeCounty"), label(u"Код страны"), 4));
+        Field used = intField(QStringLiteral("Used"), label(u"Использовался"), 3);
+        used.alignment = Qt::AlignCenter;
+        table.addField(used);
+    };
+    m_cities = std::make_unique<MemTable>(QStringLiteral("MemTableEh_T"));
+    addCityFields(*m_cities, true);
+    m_cities->setFilterText(QStringLiteral("USED<=0"));
+    m_cityIndex = std::make_unique<MemTable>(QStringLiteral("MemTableEh_T0"));
+    addCityFields(*m_cityIndex, false);
+
+    MemTableEh_C = m_countries.get();
+    MemTableEh_T = m_cities.get();
+    MemTableEh_T0 = m_cityIndex.get();
+}
+
+int TForm2::LoadCountries()
+{
+    m_lastError.clear();
+    if (!MemTableEh_C->isOpen())
+        return 0;
+    m_countryChoices = QStringList{kUnknownCountry};
+    m_countryChoiceIndex = -1;
+    MemTableEh_C->emptyTable();
+
+    const QString path = ProgramDir + kCountriesFile;
+    QStringList lines;
+    if (QFileInfo::exists(path)) {
+        BusyCursor busy;
+        if (ReadTextLines(path, &lines, &m_lastError)) {
+            const int country = MemTableEh_C->fieldIndex(u"COUNTRY");
+            const int note = MemTableEh_C->fieldIndex(u"NOTE");
+            const int code = MemTableEh_C->fieldIndex(u"CODE");
+            ListLine line;
+            for (const QString& raw : std::as_const(lines)) {
+                if (!parseListLine(raw, &line) || line.name.isEmpty() || line.code <= 0
+                    || MemTableEh_C->contains(country, line.name))
+                    continue;
+                MemTableEh_C->appendRecord({{code, line.code}, {country, line.name}, {note, line.note}});
+                m_countryChoices.append(QString::number(line.code) + u'=' + line.name);
+            }
+            m_countryChoiceIndex = 0;
+            MemTableEh_C->first();
+        }
+    }
+    emit countryChoicesChanged(m_countryChoices, m_countryChoiceIndex);
+    return int(lines.size());
+}
+
+int TForm2::LoadCities()
+{
+    m_lastError.clear();
+    if (!MemTableEh_T->isOpen())
+        return 0;
+    MemTableEh_T->setFiltered(false);
+    MemTableEh_T0->emptyTable();
+    MemTableEh_T->emptyTable();
+
+    const QString path = ProgramDir + kCitiesFile;
+    if (!QFileInfo::exists(path))
+        return 0;
+    BusyCursor busy;
+    QStringList lines;
+    if (!ReadTextLines(path, &lines, &m_lastError))
+        return 0;
+    ListLine line;
+    for (const QString& raw : std::as_const(lines))
+        if (parseListLine(raw, &line) && !line.name.isEmpty())
+            AddCity(line.name, line.note, line.code);
+    MemTableEh_T->first();
+    return int(lines.size());
+}
+
+int TForm2::SaveCities()
+{
+    m_lastError.clear();
+    if (!MemTableEh_T->isOpen())
+        return 0;
+    MemTable& t = *MemTableEh_T;
+    t.setFiltered(false);   // used cities are written too
+    const int city = t.fieldIndex(u"CITY");
+    const int note = t.fieldIndex(u"NOTE");
+    const int code = t.fieldIndex(u"CodeCounty");
+    QStringList lines;
+    lines.reserve(t.totalRecordCount());
+    for (int row = 0; row < t.totalRecordCount(); ++row) {
+        const qint32 value = t.valueAt(row, code).toInt();
+        lines.append(QString::number(value) + u'|' + TrimControl(t.valueAt(row, city).toString()) + u'|'
+                     + TrimControl(t.valueAt(row, note).toString()));
+    }
+    t.setFiltered(true);
+    SortIgnoringCase(lines);
+    if (!WriteTextLines(ProgramDir + kCitiesFile, lines, &m_lastError))
+        return -1;
+    return int(lines.size());
+}
+
+bool TForm2::AddCity(const QString& City, const QString& Note, int CountryCode)
+{
+    const QString city = TrimControl(City);
+    if (city.isEmpty())
+        return false;
+    const int indexCity = MemTableEh_T0->fieldIndex(u"CITY");
+    if (MemTableEh_T0->contains(indexCity, city))
+        return false;
+    MemTableEh_T0->appendRecord({{indexCity, city}});
+    MemTable& t = *MemTableEh_T;
+    t.appendRecord({{t.fieldIndex(u"CITY"), city},
+                    {t.fieldIndex(u"NOTE"), TrimControl(Note)},
+                    {t.fieldIndex(u"CodeCounty"), CountryCode},
+                    {t.fieldIndex(u"Used"), 0}});
+    return true;
+}
+
+void TForm2::MarkCurrentCityUsed()
+{
+    MemTableEh_T->edit();
+    MemTableEh_T->setValue(u"USED", 1);
+    MemTableEh_T->post();
+}
+
+void TForm2::ResetUsedFlags()
+{
+    MemTable& t = *MemTableEh_T;
+    t.setFiltered(false);
+    t.fillField(t.fieldIndex(u"USED"), 0);
+    t.setFilterText(QStringLiteral("(USED<=0)"));
+    t.setFiltered(true);
+}
+
+void TForm2::RebuildCityIndex()
+{
+    MemTable& t = *MemTableEh_T;
+    MemTable& index = *MemTableEh_T0;
+    if (!t.isOpen() || !index.isOpen())
+        return;
+    t.post();   // an edit left open in a grid belongs to the table
+    const int city = t.fieldIndex(u"CITY");
+    const int indexCity = index.fieldIndex(u"CITY");
+    index.emptyTable();
+    for (int row = 0; row < t.totalRecordCount(); ++row) {
+        const QString name = TrimControl(t.valueAt(row, city).toString());
+        if (!name.isEmpty() && !index.contains(indexCity, name))
+            index.appendRecord({{indexCity, name}});
+    }
+}
