@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# Builds everything with warnings as errors (installing what is missing) and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/build.sh -DCITIES_WERROR=ON
+QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j2
