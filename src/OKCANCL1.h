@@ -1,5 +1,5 @@
 #pragma once
-// TOKBottomDlg: the generic dialog with a framed bevel and OK / Cancel / Help buttons at the bottom.
+// TOKBottomDlg: the generic fixed-size dialog with a framed bevel and OK / Cancel at the bottom.
 
 #include <QDialog>
 
@@ -11,8 +11,13 @@ class TOKBottomDlg : public QDialog {
 public:
     explicit TOKBottomDlg(QWidget* parent = nullptr);
 
+    void setVisible(bool visible) override;
+
     QFrame* Bevel1 = nullptr;
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
-    QPushButton* HelpBtn = nullptr;
+
+protected:
+    // Client size fixed at `size`; the user cannot resize the dialog.
+    void setClientSize(const QSize& size);
 };

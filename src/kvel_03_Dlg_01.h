@@ -8,12 +8,14 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 
 class TDlg_City_Input : public TOKBottomDlg {
     Q_OBJECT
 public:
     explicit TDlg_City_Input(QWidget* parent = nullptr);
 
+    QPushButton* HelpBtn = nullptr;   // kept from the dialog template, never shown
     QLabel* Label1 = nullptr;
     QLineEdit* Edit_City = nullptr;
     QLabel* Label2 = nullptr;

@@ -1,0 +1,136 @@
+#include "kvel_03_Dlg_01.h"
+
+#include "kvel_000_str.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QValidator>
+
+TDlg_City_Input* Dlg_City_Input = nullptr;
+
+namespace {
+
+// TAB and '|' separate the fields of a line in the city list file; inside a name or a note they
+// would split the field when the file is read back.
+bool isFieldSeparator(QChar c)
+{
+    return c == QLatin1Char('\t') || c == QLatin1Char('|');
+}
+
+// Drops field separators from whatever reaches the edit: typing, paste, drop, input methods.
+class TNoSeparatorValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int& pos) const override
+    {
+        qsizetype removedBeforeCursor = 0;
+        for (qsizetype i = input.size() - 1; i >= 0; --i) {
+            if (isFieldSeparator(input.at(i))) {
+                input.remove(i, 1);
+                if (i < pos)
+                    ++removedBeforeCursor;
+            }
+        }
+        pos -= int(removedBeforeCursor);
+        return Acceptable;
+    }
+};
+
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, const QPoint& at)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->move(at);
+    label->adjustSize();
+    return label;
+}
+
+QLineEdit* makeFieldEdit(QWidget* parent, const QString& name, QLabel* label, const QRect& geometry)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setGeometry(geometry);
+    edit->setValidator(new TNoSeparatorValidator(edit));
+    label->setBuddy(edit);
+    return edit;
+}
+
+QString withoutSeparators(QString s)
+{
+    for (QChar& c : s) {
+        if (isFieldSeparator(c))
+            c = QLatin1Char(' ');
+    }
+    return s;
+}
+
+}  // namespace
+
+TDlg_City_Input::TDlg_City_Input(QWidget* parent) : TOKBottomDlg(parent)
+{
+    setObjectName(QStringLiteral("Dlg_City_Input"));
+    setWindowTitle(QStringLiteral("Информация по городу"));
+    setClientSize(QSize(305, 214));
+    Bevel1->resize(289, Bevel1->height());
+    OKBtn->move(14, 181);
+    CancelBtn->move(94, 181);
+
+    HelpBtn = new QPushButton(QStringLiteral("&Help"), this);
+    HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
+    HelpBtn->setGeometry(175, 182, 75, 25);
+    HelpBtn->hide();
+
+    Label1 = makeLabel(this, QStringLiteral("Label1"), QStringLiteral("Город"), QPoint(24, 13));
+    Edit_City = makeFieldEdit(this, QStringLiteral("Edit_City"), Label1, QRect(24, 32, 257, 21));
+    Label2 = makeLabel(this, QStringLiteral("Label2"), QStringLiteral("Примечание"), QPoint(24, 59));
+    Edit_Note = makeFieldEdit(this, QStringLiteral("Edit_Note"), Label2, QRect(24, 78, 257, 21));
+    Label3 = makeLabel(this, QStringLiteral("Label3"), QStringLiteral("Страна"), QPoint(24, 112));
+    CB_Country = new QComboBox(this);
+    CB_Country->setObjectName(QStringLiteral("CB_Country"));
+    CB_Country->setEditable(false);
+    CB_Country->setGeometry(24, 128, 257, 21);
+    Label3->setBuddy(CB_Country);
+
+    // The buttons come first, so the dialog opens with the focus on OK and Enter confirms the
+    // proposed name at once.
+    setTabOrder(OKBtn, CancelBtn);
+    setTabOrder(CancelBtn, HelpBtn);
+    setTabOrder(HelpBtn, Edit_City);
+    setTabOrder(Edit_City, Edit_Note);
+    setTabOrder(Edit_Note, CB_Country);
+}
+
+void TDlg_City_Input::setCountryChoices(const QStringList& items, int selected)
+{
+    CB_Country->clear();
+    CB_Country->addItems(items);
+    CB_Country->setCurrentIndex(selected);
+}
+
+bool ExecuteCityInput(TDlg_City_Input* Dialog, const QString& Name)
+{
+    if (!Dialog)
+        return false;
+    Dialog->Edit_City->setText(TrimControl(withoutSeparators(Name)));
+    Dialog->CountryCode = 0;
+
+    if (Dialog->exec() != QDialog::Accepted)
+        return false;
+
+    Dialog->Edit_Note->setText(TrimControl(Dialog->Edit_Note->text()));
+    const QString city = TrimControl(Dialog->Edit_City->text());
+    Dialog->Edit_City->setText(city);
+    if (city.size() < 2)
+        return false;
+    Dialog->Edit_City->setText(UpperFirst(city));
+
+    if (Dialog->CB_Country->currentIndex() < 0)
+        return true;
+    Dialog->CountryCode =
+        StrToIntDefTrim(ExtractWord(Dialog->CB_Country->currentText(), 1, QStringLiteral("="), true), 0);
+    return true;
+}
