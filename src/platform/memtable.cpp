@@ -38,6 +38,13 @@ size_t foldedHash(QStringView s)
     return h ^ (h >> 29);
 }
 
+// QCollator keeps letter case in the sort keys of the C locale (no language set, as under
+// LC_ALL=C) whatever its case setting: there the case is folded first.
+QCollatorSortKey sortKeyIgnoringCase(const QCollator& collator, bool cLocale, const QString& s)
+{
+    return collator.sortKey(cLocale ? s.toCaseFolded() : s);
+}
+
 size_t intHash(qint32 v)
 {
     quint64 x = quint32(v) * 0x9E3779B97F4A7C15ull;
@@ -56,10 +63,11 @@ void SortIgnoringCase(QStringList& items)
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     // Sort keys turn every comparison into a byte compare: much faster than collating pairs.
+    const bool cLocale = collator.locale().language() == QLocale::C;
     std::vector<QCollatorSortKey> keys;
     keys.reserve(size_t(items.size()));
     for (const QString& item : std::as_const(items))
-        keys.push_back(collator.sortKey(item));
+        keys.push_back(sortKeyIgnoringCase(collator, cLocale, item));
     std::vector<int> order(static_cast<size_t>(items.size()));
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
@@ -331,10 +339,11 @@ void MemTable::ensureSorted() const
     const std::vector<QString>& keysText = m_columns[size_t(m_sortField)].text;
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const bool cLocale = collator.locale().language() == QLocale::C;
     std::vector<QCollatorSortKey> keys;
     keys.reserve(size_t(m_count));
     for (int r = 0; r < m_count; ++r)
-        keys.push_back(collator.sortKey(keysText[size_t(r)]));
+        keys.push_back(sortKeyIgnoringCase(collator, cLocale, keysText[size_t(r)]));
     std::vector<int> order(static_cast<size_t>(m_count));
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),

@@ -1,0 +1,100 @@
+#include "listtext.h"
+
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace {
+
+bool IsRussianLetter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'А' && u <= u'я') || u == u'Ё' || u == u'ё';
+}
+
+// Text with no line breaks, TAB or '|' and no other control characters: a list line stays one
+// line with three fields.
+bool IsSafeField(const QString& text)
+{
+    for (QChar c : text) {
+        if (c.unicode() < 0x20 || c == u'|' || c == u'\x7f')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool FitsWindows1251(const QString& text)
+{
+    // A character without a form comes back as a substitute, so a round trip tells.
+    QStringEncoder encoder("windows-1251", QStringEncoder::Flag::Stateless);
+    QStringDecoder decoder("windows-1251", QStringDecoder::Flag::Stateless);
+    if (!encoder.isValid() || !decoder.isValid())
+        return false;
+    const QByteArray bytes = encoder.encode(text);
+    return !encoder.hasError() && QString(decoder.decode(bytes)) == text;
+}
+
+QString CleanCityName(const QString& name)
+{
+    QString s = name;
+    s.replace(u'\u2019', u'\'').replace(u'\u02BC', u'\'').replace(u'\u2018', u'\'');
+    static const QRegularExpression qualifier(QStringLiteral(R"(\s*\([^()]*\)\s*$)"));
+    s.remove(qualifier);
+    s = s.simplified();
+    static const QRegularExpression spacedHyphen(QStringLiteral(R"(\s*-\s*)"));
+    s.replace(spacedHyphen, QStringLiteral("-"));
+
+    if (s.isEmpty() || s.size() > MaxFieldLength)
+        return {};
+    // Letters, with single separators between runs of letters.
+    bool afterLetter = false;
+    for (QChar c : s) {
+        if (IsRussianLetter(c)) {
+            afterLetter = true;
+        } else if ((c == u' ' || c == u'-' || c == u'\'') && afterLetter) {
+            afterLetter = false;
+        } else {
+            return {};
+        }
+    }
+    return afterLetter ? s : QString();
+}
+
+QString CleanNote(const QString& note)
+{
+    QString s = note.simplified();
+    if (!FitsWindows1251(s)) {
+        QString plain;
+        for (QChar c : s) {
+            const QString one(c);
+            if (FitsWindows1251(one)) {
+                plain += c;
+                continue;
+            }
+            const QString base = one.normalized(QString::NormalizationForm_D).left(1);
+            if (base == one || !FitsWindows1251(base))
+                return {};
+            plain += base;
+        }
+        s = plain;
+    }
+    if (s.size() > MaxFieldLength || !IsSafeField(s))
+        return {};
+    return s;
+}
+
+bool IsCyrillicText(const QString& text)
+{
+    bool cyrillic = false;
+    for (QChar c : text) {
+        if (!c.isLetter())
+            continue;
+        if (c.script() == QChar::Script_Cyrillic)
+            cyrillic = true;
+        else
+            return false;
+    }
+    return cyrillic;
+}

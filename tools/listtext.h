@@ -1,0 +1,24 @@
+#pragma once
+// Text rules for the generated list files: what a city name may hold, how a note is made safe,
+// and whether text survives the trip through Windows-1251.
+
+#include <QString>
+
+// Longest name or note the game's tables hold.
+inline constexpr int MaxFieldLength = 64;
+
+// Whether every character has a Windows-1251 form.
+bool FitsWindows1251(const QString& text);
+
+// The name as the game should know it (typographic apostrophes made plain, a trailing
+// "(qualifier)" dropped, spaces tidied), or an empty string when it is not written in Russian
+// letters joined by single spaces, hyphens or apostrophes, or is too long.
+QString CleanCityName(const QString& name);
+
+// The note as a list line can carry it: characters without a Windows-1251 form replaced by their
+// base letter where they have one; empty when that is not enough, when it holds a TAB or '|',
+// or when it is too long.
+QString CleanNote(const QString& note);
+
+// Whether the text is written in Cyrillic (at least one Cyrillic letter and no Latin one).
+bool IsCyrillicText(const QString& text);

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Regenerates data/Countries.txt and data/Cities.txt from Debian's iso-codes and libgeonames.
+# Needs: libgeonames-dev iso-codes (and the project's build packages).
+# Usage: tools/make-lists.sh [BUILD_DIR]   (default: build-lists in the source tree)
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${1:-$root/build-lists}"
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCITIES_TOOLS=ON \
+      -DBUILD_TESTING=OFF -DCITIES_BENCHMARKS=OFF >/dev/null
+cmake --build "$build" --target make_lists >/dev/null
+"$build/tools/make_lists" "$root/data"
