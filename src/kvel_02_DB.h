@@ -7,8 +7,19 @@
 
 #include <memory>
 
+class DBNavigator;
 class MemTable;
+class QFrame;
+class QGroupBox;
+class QKeyEvent;
+class QLineEdit;
 class QListWidget;
+class QPushButton;
+class QShowEvent;
+class QSplitter;
+class QTableView;
+class QToolButton;
+class TableModel;
 
 class TForm2 : public QDialog {
     Q_OBJECT
@@ -54,6 +65,37 @@ private:
     void createTables();
     void buildWindow();
 
+    // The window's side: Escape keeps the window open, showing brings the grids up to date.
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    // Ends editing in both grids: open cell editors are stored, an untouched insert is dropped.
+    void finishEditing();
+
+    QFrame* Panel1 = nullptr;
+    QPushButton* OkBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
+    QFrame* Panel2 = nullptr;
+    QSplitter* Splitter2 = nullptr;            // the lists | ListBox1
+    QSplitter* Splitter1 = nullptr;            // GroupBox1 | GroupBox2
+    QGroupBox* GroupBox1 = nullptr;
+    QWidget* Panel3 = nullptr;
+    DBNavigator* DBNavigator1 = nullptr;
+    QTableView* DBGrid_C = nullptr;            // DBGrid_С, the name ending in a Cyrillic letter
+    QGroupBox* GroupBox2 = nullptr;
+    QWidget* Panel4 = nullptr;
+    DBNavigator* DBNavigator2 = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QTableView* DBGrid1 = nullptr;
+    QListWidget* ListBox1 = nullptr;
+    TableModel* DataSource_C = nullptr;        // the country table for DBGrid_С and DBNavigator1
+    TableModel* DataSource_T = nullptr;        // the city table for DBGrid1 and DBNavigator2
+
+private slots:
+    // Finds the first listed city whose name begins with Edit1's text, ignoring case.
+    void SpeedButton1Click();
+
+private:
     QString m_lastError;
     QStringList m_countryChoices;
     int m_countryChoiceIndex = -1;
