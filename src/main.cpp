@@ -1,1 +1,19 @@
-int main() { return 0; }
+// The program's main block: the three windows in their order, then the message loop.
+
+#include "kvel_01_main.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    // The caption of every message box. Only the name is set: a display name would also be
+    // appended to the main window's own caption on some platforms.
+    QApplication::setApplicationName(QStringLiteral("Cities"));
+
+    CreateForms();   // Form1 (the main window), Form2, Dlg_City_Input
+    Form1->show();
+    const int result = app.exec();
+    DestroyForms();
+    return result;
+}

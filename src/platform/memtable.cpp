@@ -13,6 +13,17 @@ namespace {
 
 enum FilterOp { Less = 1, LessEqual, Equal, GreaterEqual, Greater, NotEqual };
 
+// Unicode simple case folding, worked out inline for ASCII and the basic Cyrillic block: the
+// loaders hash every name, and Qt's lookup is a call per character.
+char32_t foldCase(char32_t c)
+{
+    if (c < 0x80)
+        return (c >= u'A' && c <= u'Z') ? c + 0x20 : c;
+    if (c >= 0x0400 && c < 0x0460)
+        return c < 0x0410 ? c + 0x50 : c < 0x0430 ? c + 0x20 : c;
+    return QChar::toCaseFolded(c);
+}
+
 char32_t foldedCodePoint(QStringView s)
 {
     if (s.isEmpty())
@@ -20,7 +31,7 @@ char32_t foldedCodePoint(QStringView s)
     char32_t c = s.front().unicode();
     if (QChar::isHighSurrogate(c) && s.size() > 1 && s[1].isLowSurrogate())
         c = QChar::surrogateToUcs4(s[0], s[1]);
-    return QChar::toCaseFolded(c);
+    return foldCase(c);
 }
 
 // Consistent with QString::compare(..., Qt::CaseInsensitive): both fold code point by code point.
@@ -33,7 +44,7 @@ size_t foldedHash(QStringView s)
             c = QChar::surrogateToUcs4(s[i], s[i + 1]);
             ++i;
         }
-        h = (h ^ QChar::toCaseFolded(c)) * 1099511628211ull;
+        h = (h ^ foldCase(c)) * 1099511628211ull;
     }
     return h ^ (h >> 29);
 }
@@ -79,11 +90,29 @@ void SortIgnoringCase(QStringList& items)
     items = std::move(sorted);
 }
 
-// Hash of a field's value to the records that hold it; chains run from the newest record down.
+// Hash of a field's value to the records that hold it. Chains run in record order, so that a
+// lookup stops at its first visible match: at a million records every further link is a cache miss.
 struct MemTable::ExactIndex {
     std::vector<qint32> heads;
+    std::vector<qint32> tails;
     std::vector<qint32> next;
-    size_t mask = 0;
+    std::vector<quint32> hashes;   // per record: growing re-buckets them without hashing again
+
+    void reset(size_t buckets)
+    {
+        heads.assign(buckets, -1);
+        tails.assign(buckets, -1);
+    }
+    void link(qint32 row)
+    {
+        const size_t h = hashes[size_t(row)] & (heads.size() - 1);
+        next[size_t(row)] = -1;
+        if (tails[h] < 0)
+            heads[h] = row;
+        else
+            next[size_t(tails[h])] = row;
+        tails[h] = row;
+    }
 };
 
 // Per folded first letter, the records in record order; `hidden` counts the leading records of a
@@ -116,6 +145,12 @@ int MemTable::addField(const Field& field)
 
 int MemTable::fieldIndex(QStringView name) const
 {
+    // The declared spelling first, compared inline: the loaders ask for every city.
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        const QString& declared = m_fields[i].name;
+        if (declared.size() == name.size() && std::equal(name.begin(), name.end(), declared.begin()))
+            return int(i);
+    }
     for (size_t i = 0; i < m_fields.size(); ++i)
         if (SameTextIgnoringCase(m_fields[i].name, name))
             return int(i);
@@ -173,14 +208,14 @@ bool MemTable::setFilterText(const QString& text)
     static const QHash<QString, int> ops{{"<", Less},          {"<=", LessEqual}, {"=", Equal},
                                          {">=", GreaterEqual}, {">", Greater},    {"<>", NotEqual}};
     autoPost();
+    const int op = ops.value(m.captured(2));
+    const qint64 value = m.captured(3).toLongLong();
+    if (field != m_filterField || op != m_filterOp || value != m_filterValue)
+        forgetHiddenRuns();
     m_filterText = text;
     m_filterField = field;
-    m_filterOp = ops.value(m.captured(2));
-    m_filterValue = m.captured(3).toLongLong();
-    for (auto& index : m_prefix)
-        if (index)
-            for (auto& [letter, entry] : index->letters)
-                entry.hidden = 0;
+    m_filterOp = op;
+    m_filterValue = value;
     resync();
     changed();
     return true;
@@ -192,17 +227,28 @@ void MemTable::setFiltered(bool on)
         return;
     autoPost();
     m_filtered = on;
-    for (auto& index : m_prefix)
-        if (index)
-            for (auto& [letter, entry] : index->letters)
-                entry.hidden = 0;
     resync();
     changed();
 }
 
+// Hidden runs describe the filter's condition, switched on or not, so switching it off and on
+// again (as a trust-mode move does) keeps them; a new condition forgets them.
+void MemTable::forgetHiddenRuns()
+{
+    for (auto& index : m_prefix)
+        if (index)
+            for (auto& [letter, entry] : index->letters)
+                entry.hidden = 0;
+}
+
 bool MemTable::visible(int row) const
 {
-    if (!m_filtered || m_filterField < 0)
+    return !m_filtered || passesFilter(row);
+}
+
+bool MemTable::passesFilter(int row) const
+{
+    if (m_filterField < 0)
         return true;
     const qint64 v = m_columns[size_t(m_filterField)].number[size_t(row)];
     switch (m_filterOp) {
@@ -401,18 +447,19 @@ MemTable::ExactIndex& MemTable::exactIndexAsStored(int field) const
 {
     auto& slot = m_exact[size_t(field)];
     const Column& c = m_columns[size_t(field)];
-    if (slot && slot->heads.size() < size_t(m_count) * 2)
-        slot.reset();
+    const size_t buckets = std::max<size_t>(16, std::bit_ceil(size_t(m_count) * 2 + 2));
     if (!slot) {
-        const size_t buckets = std::max<size_t>(16, std::bit_ceil(size_t(m_count) * 2 + 2));
         slot = std::make_unique<ExactIndex>();
-        slot->heads.assign(buckets, -1);
-        slot->mask = buckets - 1;
+        slot->reset(buckets);
+    } else if (slot->heads.size() < size_t(m_count) * 2) {
+        slot->reset(buckets);
+        for (qint32 r = 0; r < qint32(slot->hashes.size()); ++r)
+            slot->link(r);
     }
-    for (int r = int(slot->next.size()); r < m_count; ++r) {
-        const size_t h = hashCell(c.text, c.number, r) & slot->mask;
-        slot->next.push_back(slot->heads[h]);
-        slot->heads[h] = r;
+    for (int r = int(slot->hashes.size()); r < m_count; ++r) {
+        slot->hashes.push_back(quint32(hashCell(c.text, c.number, r)));
+        slot->next.push_back(-1);
+        slot->link(r);
     }
     return *slot;
 }
@@ -455,16 +502,15 @@ int MemTable::findExact(int field, const QVariant& key, bool caseInsensitive) co
     if (!ok)
         return -1;
     ExactIndex& index = exactIndex(field);
-    const size_t h = (isText ? foldedHash(text) : intHash(number)) & index.mask;
-    int found = -1;
+    const size_t h = (isText ? foldedHash(text) : intHash(number)) & (index.heads.size() - 1);
     for (qint32 r = index.heads[h]; r >= 0; r = index.next[size_t(r)]) {
         const bool match = isText ? (caseInsensitive ? SameTextIgnoringCase(c.text[size_t(r)], text)
                                                      : c.text[size_t(r)] == text)
                                   : c.number[size_t(r)] == number;
         if (match && visible(r))
-            found = r;   // chains run downwards: the last match is the first in record order
+            return r;
     }
-    return found;
+    return -1;
 }
 
 int MemTable::findPrefix(int field, const QString& key) const
@@ -477,7 +523,7 @@ int MemTable::findPrefix(int field, const QString& key) const
     if (it == index.letters.end())
         return -1;
     auto& letter = it->second;
-    for (size_t i = letter.hidden; i < letter.rows.size(); ++i) {
+    for (size_t i = m_filtered ? letter.hidden : 0; i < letter.rows.size(); ++i) {
         const int r = letter.rows[i];
         if (!visible(r)) {
             if (i == letter.hidden && m_filtered)
@@ -530,7 +576,8 @@ bool MemTable::contains(int field, const QString& key) const
     // Existence does not depend on record order: no need to sort a pending tail first.
     const ExactIndex& index = exactIndexAsStored(field);
     const std::vector<QString>& text = m_columns[size_t(field)].text;
-    for (qint32 r = index.heads[foldedHash(key) & index.mask]; r >= 0; r = index.next[size_t(r)])
+    const size_t h = foldedHash(key) & (index.heads.size() - 1);
+    for (qint32 r = index.heads[h]; r >= 0; r = index.next[size_t(r)])
         if (visible(r) && SameTextIgnoringCase(text[size_t(r)], key))
             return true;
     return false;
@@ -550,11 +597,15 @@ void MemTable::storeCell(int row, int field, const QVariant& value)
 {
     Column& c = m_columns[size_t(field)];
     if (m_fields[size_t(field)].type == FieldType::String) {
-        c.text[size_t(row)] = value.toString();
+        c.text[size_t(row)] = value.typeId() == QMetaType::QString
+                                    ? *static_cast<const QString*>(value.constData())
+                                    : value.toString();
+    } else if (value.typeId() == QMetaType::Int) {
+        c.number[size_t(row)] = value.toInt();
     } else {
         bool ok = false;
         const int v = value.toString().trimmed().toInt(&ok);
-        c.number[size_t(row)] = value.typeId() == QMetaType::Int ? value.toInt() : (ok ? v : 0);
+        c.number[size_t(row)] = ok ? v : 0;
     }
 }
 
@@ -620,8 +671,13 @@ void MemTable::insertBlankRow(int position)
 {
     for (size_t f = 0; f < m_fields.size(); ++f) {
         Column& c = m_columns[f];
-        if (m_fields[f].type == FieldType::String)
+        const bool atEnd = position == m_count;   // appending: the usual case, and the cheap one
+        if (m_fields[f].type == FieldType::String && atEnd)
+            c.text.emplace_back();
+        else if (m_fields[f].type == FieldType::String)
             c.text.insert(c.text.begin() + position, QString());
+        else if (atEnd)
+            c.number.push_back(0);
         else
             c.number.insert(c.number.begin() + position, 0);
     }
@@ -692,7 +748,7 @@ void MemTable::post()
     if (m_state != State::Edit && m_state != State::Insert)
         return;
     const int row = m_current;
-    const bool wasVisible = visible(row);
+    const bool passedBefore = passesFilter(row);
     for (int f = 0; f < fieldCount(); ++f) {
         const QVariant before = cell(row, f);
         storeCell(row, f, m_buffer[f]);
@@ -712,7 +768,7 @@ void MemTable::post()
             if (m_prefix[f] && !m_sortDirty)
                 m_prefix[f]->letters[foldedCodePoint(m_columns[f].text[size_t(row)])].rows.push_back(row);
     }
-    if (visible(row) && (!wasVisible || wasInsert))
+    if (passesFilter(row) && (!passedBefore || wasInsert))
         noteVisible(row);
     if (m_sortDirty && m_sortField >= 0) {
         ensureSorted();
@@ -792,10 +848,7 @@ void MemTable::fillField(int field, const QVariant& value)
         dropIndexes(field);
     if (field == m_sortField)
         m_sortDirty = m_count > 1;
-    for (auto& index : m_prefix)
-        if (index)
-            for (auto& [letter, entry] : index->letters)
-                entry.hidden = 0;
+    forgetHiddenRuns();
     resync();
     changed();
 }

@@ -120,6 +120,8 @@ private:
     struct PrefixIndex;
 
     bool visible(int row) const;
+    bool passesFilter(int row) const;   // the condition, whether or not the filter is on
+    void forgetHiddenRuns();
     QVariant cell(int row, int field) const;
     void storeCell(int row, int field, const QVariant& value);
     void insertBlankRow(int position);

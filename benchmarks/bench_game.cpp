@@ -1,0 +1,233 @@
+// The player's move with the program's reply, and Start, on generated city lists of 1 000 and
+// 1 000 000 cities. A move must not grow with the size of the lists, also late in a long game
+// when the leading cities of a letter are used.
+
+#include "kvel_000_str.h"
+#include "kvel_01_controls.h"
+#include "kvel_01_main.h"
+#include "kvel_02_DB.h"
+#include "kvel_03_Dlg_01.h"
+#include "platform/memtable.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QHash>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSet>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <memory>
+#include <random>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Program cities: syllables that never begin with Щ. Player cities: "Щ..." names ending in one
+// of kPlayerEndings, so the player's city sets the letter and the program never names one.
+const QStringList kSyllables = {
+    u"ба"_s, u"ве"_s, u"го"_s, u"ду"_s, u"жи"_s, u"зо"_s, u"ки"_s, u"ла"_s, u"ми"_s, u"но"_s,
+    u"пу"_s, u"ро"_s, u"са"_s, u"ти"_s, u"фу"_s, u"ха"_s, u"це"_s, u"чу"_s, u"ша"_s, u"ар"_s,
+    u"ол"_s, u"ун"_s, u"ек"_s, u"ям"_s, u"юр"_s, u"эс"_s, u"ин"_s, u"ов"_s, u"ёл"_s, u"йо"_s};
+const QStringList kEndings = {QString(), u"ск"_s, u"град"_s, u"ов"_s, u"ино"_s, u"ь"_s, u"ный"_s};
+const QString kPlayerEndings = u"АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЭЮЯ"_s.toLower();
+
+struct World {
+    QTemporaryDir dir;
+    int size = 0;
+    QStringList playerCities;   // in the order the benchmark names them
+    int nextPlayer = 0;
+    int movesSinceReset = 0;
+    int unexpectedBoxes = 0;
+    std::string firstBox;
+    QTimer boxGuard;            // a move that opens a box would wait forever: close and count it
+};
+
+std::unique_ptr<World> world;
+
+QString randomName(std::mt19937& rng)
+{
+    std::uniform_int_distribution<int> syllableCount(2, 4);
+    std::uniform_int_distribution<int> syllable(0, int(kSyllables.size()) - 1);
+    std::uniform_int_distribution<int> ending(0, int(kEndings.size()) - 1);
+    QString name;
+    for (int i = syllableCount(rng); i > 0; --i)
+        name += kSyllables[syllable(rng)];
+    name += kEndings[ending(rng)];
+    return UpperFirst(name);
+}
+
+void buildWorld(int size)
+{
+    if (world && world->size == size)
+        return;
+    DestroyForms();
+    world = std::make_unique<World>();
+    world->size = size;
+    {
+        QFile countries(world->dir.path() + u"/Countries.txt"_s);
+        countries.open(QIODevice::WriteOnly);
+        countries.write("\xEF\xBB\xBF");
+        for (int code = 1; code <= 10; ++code)
+            countries.write(QString(QString::number(code) + u"|Страна "_s + QString::number(code) + u"\r\n"_s).toUtf8());
+    }
+    CreateForms();
+    ProgramDir = world->dir.path() + u'/';
+    Form1->Timer1Timer();   // opens the tables and loads the countries; there is no city list
+    Form1->Timer1->stop();
+
+    std::mt19937 rng(42);
+    std::uniform_int_distribution<int> code(0, 10);
+    QSet<QString> names;
+    const int players = std::min(size / 2, 200000);
+    while (names.size() < size - players) {
+        const QString name = randomName(rng);
+        if (!names.contains(name.toLower()) && Form2->AddCity(name, u"заметка"_s, code(rng)))
+            names.insert(name.toLower());
+    }
+    for (int i = 0; world->playerCities.size() < players; ++i) {
+        const QString name = u"Щу"_s + QString::number(i, 36).replace(u'0', u'ы') + kPlayerEndings[i % kPlayerEndings.size()];
+        if (Form2->AddCity(name, QString(), code(rng)))
+            world->playerCities << name;
+    }
+    std::shuffle(world->playerCities.begin(), world->playerCities.end(), rng);
+
+    QObject::connect(&world->boxGuard, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            if (world->unexpectedBoxes++ == 0)
+                world->firstBox = box->text().toStdString();
+            box->defaultButton()->click();
+        }
+    });
+    world->boxGuard.start(10);
+    Form1->SE_TimeGame->setText(u"10"_s);
+    Form1->SB_startClick();
+}
+
+// Keeps a benchmark game going: a log of the same length at every list size, as in a real game
+// of 50 moves each, and enough free cities. Resetting is a Start's work, not a move's.
+constexpr int kMovesPerGame = 50;
+
+void keepGameGoing(benchmark::State& state)
+{
+    const bool flagsDue = world->nextPlayer >= world->playerCities.size() || ++world->movesSinceReset > world->size / 20;
+    if (!flagsDue && Form1->SG_Game->rowCount() < 2 * kMovesPerGame + 2)
+        return;
+    state.PauseTiming();
+    if (flagsDue) {
+        Form2->ResetUsedFlags();
+        world->nextPlayer = 0;
+        world->movesSinceReset = 0;
+    }
+    Form1->InitGameGrid();
+    state.ResumeTiming();
+}
+
+// One player's move and the program's reply. The required letter is cleared first, as at the
+// start of a game, so the player may name any free city.
+void playOneMove()
+{
+    Form1->Edit_Letter->clear();
+    Form1->CB_Word->setEditText(world->playerCities[world->nextPlayer++]);
+    Form1->Btn_OKClick();
+}
+
+void checkNoBoxes(benchmark::State& state)
+{
+    if (world->unexpectedBoxes > 0)
+        state.SkipWithError(("a message box came up: " + world->firstBox).c_str());
+    world->unexpectedBoxes = 0;
+    state.counters["cities"] = double(Form2->MemTableEh_T->totalRecordCount());
+}
+
+void BM_PlayerMove(benchmark::State& state)
+{
+    buildWorld(int(state.range(0)));
+    Form1->CB_Yes_777->setChecked(state.range(1) != 0);
+    for (auto _ : state) {
+        keepGameGoing(state);
+        playOneMove();
+    }
+    Form1->CB_Yes_777->setChecked(false);
+    checkNoBoxes(state);
+}
+
+// Late in a long game: most cities on the letters the player leaves are used already, so the
+// program's first free city lies far down each letter's list.
+void BM_PlayerMoveLate(benchmark::State& state)
+{
+    buildWorld(int(state.range(0)));
+    Form1->CB_Yes_777->setChecked(state.range(1) != 0);
+    Form2->ResetUsedFlags();
+    Form1->InitGameGrid();
+    MemTable* cities = Form2->MemTableEh_T;
+    QHash<QString, int> perLetter;
+    for (int row = 0; row < cities->totalRecordCount(); ++row)
+        ++perLetter[UpperCase(cities->valueAt(row, cities->fieldIndex(u"CITY")).toString().left(1))];
+    for (const QChar letter : kPlayerEndings) {
+        const QString key = UpperCase(QString(letter));
+        const int used = perLetter.value(key) * 9 / 10;
+        for (int i = 0; i < used && cities->locate(u"CITY", key, MemTable::CaseInsensitive | MemTable::PartialKey); ++i)
+            Form2->MarkCurrentCityUsed();
+    }
+    world->nextPlayer = 0;
+    world->movesSinceReset = -world->size;   // no reset: the used cities must stay used
+    for (auto _ : state) {
+        if (Form1->SG_Game->rowCount() >= 2 * kMovesPerGame + 2) {
+            state.PauseTiming();
+            Form1->InitGameGrid();
+            state.ResumeTiming();
+        }
+        if (world->nextPlayer >= world->playerCities.size()) {
+            state.SkipWithError("ran out of player cities");
+            break;
+        }
+        playOneMove();
+    }
+    Form1->CB_Yes_777->setChecked(false);
+    world->movesSinceReset = 0;
+    checkNoBoxes(state);
+}
+
+void BM_Start(benchmark::State& state)
+{
+    buildWorld(int(state.range(0)));
+    for (auto _ : state)
+        Form1->SB_startClick();
+    world->nextPlayer = 0;
+    world->movesSinceReset = 0;
+    checkNoBoxes(state);
+}
+
+// Registered in this order so that each list is generated once.
+BENCHMARK(BM_PlayerMove)->ArgNames({"cities", "trust"})->Args({1000, 0})->Args({1000, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayerMove)->ArgNames({"cities", "trust"})->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayerMoveLate)->ArgNames({"cities", "trust"})->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Start)->ArgNames({"cities"})->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+}   // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(u"Cities"_s);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    world.reset();
+    DestroyForms();
+    return 0;
+}

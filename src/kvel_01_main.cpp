@@ -1,0 +1,397 @@
+// TForm1: start-up, the clocks, Start / Pause / Stop with the verdict, and the turn core shared by
+// both sides' moves. The player's move is in kvel_01_move.cpp, the window's arrangement in
+// kvel_01_window.cpp.
+
+#include "kvel_01_main.h"
+
+#include "kvel_000_str.h"
+#include "kvel_01_controls.h"
+#include "kvel_02_DB.h"
+#include "kvel_03_Dlg_01.h"
+#include "platform/memtable.h"
+#include "platform/piegauge.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <QTime>
+#include <QTimer>
+
+#include <algorithm>
+#include <limits>
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+// The letters a name may end on. Ь stands twice and Ъ not at all; the skip set removes both anyway.
+const QString kAlphabet = QStringLiteral("АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЬЫЬЭЮЯ");
+const QString kSkipLetters = QStringLiteral("ЪЬЫ");
+
+const QColor kPanelColor(192, 217, 217);
+const QColor kMoneyGreen(192, 220, 192);
+const QColor kSilver(192, 192, 192);
+
+QString secondsText(int seconds)
+{
+    return QStringLiteral("   ") + QString::number(seconds) + QStringLiteral(" сек");
+}
+
+}   // namespace
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
+{
+    buildWindow();
+    FormCreate();
+}
+
+TForm1::~TForm1()
+{
+    qApp->removeEventFilter(this);
+}
+
+void CreateForms()
+{
+    Form1 = new TForm1;
+    Form2 = new TForm2;
+    Dlg_City_Input = new TDlg_City_Input;
+    QObject::connect(Form2, &TForm2::countryChoicesChanged, Dlg_City_Input, &TDlg_City_Input::setCountryChoices);
+}
+
+void DestroyForms()
+{
+    delete Dlg_City_Input;
+    Dlg_City_Input = nullptr;
+    delete Form2;
+    Form2 = nullptr;
+    delete Form1;
+    Form1 = nullptr;
+}
+
+// --- start-up
+
+void TForm1::FormCreate()
+{
+    ProgramDir = ExecutableDir();
+    FFirstTick = true;
+    FLastMover = 0;
+    FGameSeconds = 0;
+    Label_GT->setText(secondsText(0));
+    Panel_Turn->hide();
+    SB_start->setEnabled(false);
+    SB_stop->setEnabled(false);
+    SB_pause->setEnabled(false);
+    FPaused = false;
+    ShowDateTime();
+    ApplyTimeSettingsRule();
+    InitGameGrid();
+    ShowTimeLimit();
+    Timer_G->stop();
+    Timer1->start();
+}
+
+void TForm1::ShowDateTime()
+{
+    // The long time format without the time zone, which the clock line has no room for.
+    const QLocale locale;
+    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
+    timeFormat.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b")));
+    Label_DT->setText(locale.toString(QDate::currentDate(), QLocale::ShortFormat) + QLatin1Char(' ')
+                      + locale.toString(QTime::currentTime(), timeFormat.trimmed()));
+}
+
+void TForm1::Timer1Timer()
+{
+    Timer1->stop();
+    ShowDateTime();
+    if (FFirstTick) {
+        FFirstTick = false;
+        Timer1->setInterval(1000);
+        LoadLists();
+        Label_Win->show();
+        Form2->MemTableEh_T->setFiltered(true);
+        SB_start->setEnabled(true);
+    }
+    Timer1->start();
+}
+
+// A list that cannot be read is reported; the other list still loads and the game stays usable.
+void TForm1::LoadLists()
+{
+    Form2->MemTableEh_C->open();
+    Form2->MemTableEh_T0->open();
+    Form2->MemTableEh_T->open();
+    Form2->MemTableEh_T->setFiltered(false);
+    Form2->LoadCountries();
+    if (!Form2->lastError().isEmpty())
+        ShowError(Form2->lastError(), this);
+    Form2->LoadCities();
+    if (!Form2->lastError().isEmpty())
+        ShowError(Form2->lastError(), this);
+}
+
+// --- time settings
+
+void TForm1::ApplyTimeSettingsRule()
+{
+    SE_TimeGame->setEnabled(!CheckBox_TimeGame->isChecked());
+    Gauge_G->setVisible(SE_TimeGame->isEnabled());
+    QPalette palette = SE_TimeGame->palette();
+    palette.setColor(QPalette::Base, SE_TimeGame->isEnabled() ? kMoneyGreen : kSilver);
+    SE_TimeGame->setPalette(palette);
+}
+
+void TForm1::CheckBox_TimeGameClick()
+{
+    ApplyTimeSettingsRule();
+}
+
+void TForm1::SE_TimeGameChange()
+{
+    ShowTimeLimit();
+}
+
+qint64 TForm1::TimeLimitSeconds() const
+{
+    return qint64(SE_TimeGame->value()) * 60;
+}
+
+void TForm1::ShowTimeLimit()
+{
+    QString text = QStringLiteral("0 сек.");
+    if (!TrimControl(SE_TimeGame->text()).isEmpty())
+        text = QString::number(TimeLimitSeconds()) + QStringLiteral(" сек.");
+    Label_TimeGame->setText(text);
+    Label_TimeGame->adjustSize();
+}
+
+// --- game control
+
+void TForm1::SB_startClick()
+{
+    Timer_G->stop();
+    Panel_Turn->show();
+    Btn_OK->setEnabled(true);
+    FLastMover = 0;
+    Label_Win->setText(QStringLiteral("Победитель: Неизвестно"));
+    CheckBox_TimeGame->setEnabled(false);
+    SE_TimeGame->setEnabled(false);
+    Edit_Letter->clear();
+    Label_TimeGame->setText(QStringLiteral("0 сек."));
+    Label_TimeGame->adjustSize();
+    CB_Word->setEditText(QString());
+    CB_Word->setFocus();
+    FPaused = false;
+    FGameSeconds = 0;
+    Label_GT->setText(secondsText(0));
+    Gauge_G->setProgress(0);
+    InitGameGrid();
+
+    // No half-begun game: without a usable limit the window goes back to idle, unless the game
+    // is not limited at all.
+    const qint64 limit = TimeLimitSeconds();
+    if (TrimControl(SE_TimeGame->text()).isEmpty() || limit <= 0) {
+        if (!CheckBox_TimeGame->isChecked()) {
+            ReturnToIdle();
+            ShowMessage(QStringLiteral("Не указано время игры..."), this);
+            return;
+        }
+    } else {
+        Gauge_G->setMaxValue(int(std::min<qint64>(limit, std::numeric_limits<int>::max())));
+        Label_TimeGame->setText(QString::number(limit) + QStringLiteral(" сек."));
+        Label_TimeGame->adjustSize();
+    }
+
+    SB_start->setEnabled(false);
+    SB_stop->setEnabled(true);
+    SB_pause->setEnabled(true);
+    SB_pause->setText(FPaused ? QStringLiteral("Продолжить") : QStringLiteral("Пауза"));
+    Form2->ResetUsedFlags();
+    Timer_G->start();
+}
+
+void TForm1::SB_pauseClick()
+{
+    FPaused = !FPaused;
+    if (FPaused) {
+        SB_pause->setText(QStringLiteral("Продолжить"));
+        Timer_G->stop();
+    } else {
+        SB_pause->setText(QStringLiteral("Пауза"));
+        Timer_G->start();
+    }
+    Btn_OK->setEnabled(Timer_G->isActive());
+}
+
+void TForm1::SB_stopClick()
+{
+    if (Timer_G->isActive() || FPaused) {
+        Timer_G->stop();
+        ShowVerdict();
+    }
+    ReturnToIdle();
+}
+
+void TForm1::ReturnToIdle()
+{
+    Timer_G->stop();
+    SE_TimeGame->setEnabled(true);
+    CheckBox_TimeGame->setEnabled(true);
+    SE_TimeGame->setEnabled(!CheckBox_TimeGame->isChecked());
+    Panel_Turn->hide();
+    FPaused = false;
+    SB_start->setEnabled(true);
+    SB_stop->setEnabled(false);
+    SB_pause->setEnabled(false);
+    SB_pause->setText(QStringLiteral("Пауза"));
+}
+
+void TForm1::ShowVerdict()
+{
+    QString winner = QStringLiteral("Победитель: Неизвестно");
+    QString message = QStringLiteral("Стоп Игра! Победитель неизвестен!");
+    if (FLastMover == 1) {
+        winner = QStringLiteral("Победитель: Программа");
+        message = QStringLiteral("Стоп Игра! Победила программа!");
+    } else if (FLastMover >= 2) {
+        winner = QStringLiteral("Победитель: Игрок");
+        message = QStringLiteral("Стоп Игра! Вы победили!");
+    }
+    Label_Win->setText(winner);
+    ShowMessage(message, this);
+}
+
+void TForm1::Timer_GTimer()
+{
+    ++FGameSeconds;
+    Label_GT->setText(secondsText(FGameSeconds));
+    Gauge_G->addProgress(1);
+    if (!CheckBox_TimeGame->isChecked() && !TrimControl(SE_TimeGame->text()).isEmpty()
+        && FGameSeconds >= TimeLimitSeconds()) {
+        Timer_G->stop();
+        ShowVerdict();
+        SB_stopClick();
+    }
+}
+
+void TForm1::N2Click()
+{
+    Form2->ShowEditor();
+}
+
+void TForm1::N3Click()
+{
+    N3->setChecked(!N3->isChecked());
+}
+
+// --- turn core
+
+void TForm1::NextLetter(const QString& Name)
+{
+    // The last letter of the Russian alphabet in the name, Ъ, Ь and Ы never counting.
+    QString letter;
+    for (qsizetype i = Name.size() - 1; i >= 0; --i) {
+        letter = UpperCase(QString(Name.at(i)));
+        if (kAlphabet.contains(letter) && !kSkipLetters.contains(letter))
+            break;
+    }
+    if (letter == QStringLiteral("Ё"))
+        letter = QStringLiteral("Е");
+    Edit_Letter->setText(letter);
+}
+
+void TForm1::SetCell(int row, int col, const QString& text)
+{
+    QTableWidgetItem* item = SG_Game->item(row, col);
+    if (!item) {
+        item = new QTableWidgetItem;
+        if (row == 0 || col == 0) {
+            item->setFlags(Qt::ItemIsEnabled);
+            item->setBackground(kPanelColor);
+        } else {
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        }
+        SG_Game->setItem(row, col, item);
+    }
+    item->setText(text);
+}
+
+void TForm1::AppendMove(const QString& City, const QString& Country, const QString& Who, const QString& Note)
+{
+    const int r = SG_Game->rowCount() - 1;
+    SetCell(r, 0, QString::number(r));
+    SetCell(r, 1, City);
+    SetCell(r, 2, Country);
+    SetCell(r, 3, Who);
+    SetCell(r, 4, Note);
+    SG_Game->setRowCount(r + 2);
+    for (int col = 0; col < SG_Game->columnCount(); ++col)
+        SetCell(r + 1, col, QString());
+    AutoSizeGrid(SG_Game, true, 0, QChar(u'Й'), QChar(u'Ы'));
+    SG_Game->setCurrentCell(r + 1, std::max(1, SG_Game->currentColumn()));
+    CB_Word->setEditText(QString());
+    CB_Word->setFocus();
+}
+
+int TForm1::FindCityRow(const QString& Name) const
+{
+    const QString name = TrimControl(Name);
+    if (name.isEmpty())
+        return -1;
+    for (int row = 0; row < SG_Game->rowCount(); ++row) {
+        const QTableWidgetItem* item = SG_Game->item(row, 1);
+        if (item && SameTextIgnoringCase(item->text(), name))
+            return row == 0 ? -1 : row;   // the header "Город" is never a repeat
+    }
+    return -1;
+}
+
+void TForm1::InitGameGrid()
+{
+    SG_Game->setRowCount(2);
+    SG_Game->setColumnCount(5);
+    for (int row = 0; row < 2; ++row) {
+        for (int col = 0; col < 5; ++col)
+            SetCell(row, col, QString());
+    }
+    const QString headers[] = {QStringLiteral("Nп/п"), QStringLiteral("Город"), QStringLiteral("Страна"),
+                               QStringLiteral("Чей ход"), QStringLiteral("Примечание")};
+    for (int col = 0; col < 5; ++col)
+        SetCell(0, col, headers[col]);
+    AutoSizeGrid(SG_Game, true, 0, QChar(u'Й'), QChar(u'Ы'));
+}
+
+QString TForm1::CountryName(int code) const
+{
+    MemTable* countries = Form2->MemTableEh_C;
+    if (code > 0 && countries->locate(u"CODE", code, MemTable::LocateOptions()))
+        return TrimControl(countries->stringValue(u"COUNTRY"));
+    return QString();
+}
+
+void TForm1::ProgramMove(QString& Name)
+{
+    Name.clear();
+    QString note;
+    int code = 0;
+    // The city table is filtered here: the first free city on the letter, in record order.
+    MemTable* cities = Form2->MemTableEh_T;
+    if (cities->locate(u"CITY", Edit_Letter->text(), MemTable::CaseInsensitive | MemTable::PartialKey)) {
+        Name = TrimControl(cities->stringValue(u"CITY"));
+        code = cities->intValue(u"CodeCounty");
+        note = TrimControl(cities->stringValue(u"NOTE"));
+    }
+    if (Name.isEmpty())
+        return;
+    const QString country = CountryName(code);
+    NextLetter(Name);
+    Form2->MarkCurrentCityUsed();
+    AppendMove(Name, country, QStringLiteral("Программа"), note);
+}

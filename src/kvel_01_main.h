@@ -1,0 +1,139 @@
+#pragma once
+// TForm1: the main window and the game. The game's state lives in its controls (the required
+// letter, the move log, the word entry) and in four fields; the record tables belong to Form2.
+
+#include <QMainWindow>
+#include <QString>
+
+class PieGauge;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QTableWidget;
+class QTimer;
+class QWidget;
+class TSpinEdit;
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // --- controls, top to bottom
+    QWidget* Panel5 = nullptr;
+    QLabel* Label_GameTime = nullptr;
+    TSpinEdit* SE_TimeGame = nullptr;
+    QLabel* Label_TimeGame = nullptr;
+    QCheckBox* CheckBox_TimeGame = nullptr;
+    PieGauge* Gauge_G = nullptr;
+    QLabel* Label_GT = nullptr;
+
+    QWidget* Panel2 = nullptr;
+    QWidget* Panel4 = nullptr;
+    QPushButton* SB_start = nullptr;
+    QPushButton* SB_pause = nullptr;
+    QPushButton* SB_stop = nullptr;
+    QCheckBox* CB_Yes_777 = nullptr;
+
+    QFrame* Panel3 = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QWidget* Panel_Turn = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLineEdit* Edit_Letter = nullptr;
+    QComboBox* CB_Word = nullptr;
+    QPushButton* Btn_OK = nullptr;
+    QFrame* Panel_Log = nullptr;          // the panel under the move panel, unnamed in the design
+    QLabel* Label_Win = nullptr;
+    QTableWidget* SG_Game = nullptr;
+
+    QFrame* Panel1 = nullptr;
+    QLabel* Label_DT = nullptr;
+    QLabel* Label_C = nullptr;
+
+    QMenuBar* MainMenu1 = nullptr;
+    QMenu* N1 = nullptr;
+    QAction* N2 = nullptr;
+    QAction* N4 = nullptr;
+    QAction* N3 = nullptr;
+
+    QTimer* Timer1 = nullptr;             // wall clock; its first tick loads the lists
+    QTimer* Timer_G = nullptr;            // game clock
+
+    // --- turn core
+    void NextLetter(const QString& Name);
+    void AppendMove(const QString& City, const QString& Country, const QString& Who, const QString& Note);
+    int FindCityRow(const QString& Name) const;
+    void InitGameGrid();
+    void ProgramMove(QString& Name);
+
+    // --- game state, read-only for observers
+    bool firstTickPending() const { return FFirstTick; }
+    bool paused() const { return FPaused; }
+    int gameSeconds() const { return FGameSeconds; }
+    int lastMover() const { return FLastMover; }
+
+public slots:
+    void Timer1Timer();
+    void Timer_GTimer();
+    void SB_startClick();
+    void SB_pauseClick();
+    void SB_stopClick();
+    void CheckBox_TimeGameClick();
+    void SE_TimeGameChange();
+    void Btn_OKClick();
+    void CB_WordKeyDown(int Key, Qt::KeyboardModifiers Shift);
+    void N2Click();
+    void N3Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // window building (kvel_01_window.cpp)
+    void buildWindow();
+    void buildTimePanel();
+    void buildButtonPanel();
+    void buildGamePanel();
+    void buildStatusPanel();
+    void buildMenu();
+    void setTabOrderAndFocus();
+
+    void FormCreate();
+    void ShowDateTime();
+    void ApplyTimeSettingsRule();
+    void ShowTimeLimit();
+    qint64 TimeLimitSeconds() const;      // value × 60, without overflow
+    void ShowVerdict();
+    void ReturnToIdle();
+    void LoadLists();
+
+    // player's move (kvel_01_move.cpp)
+    bool AcceptNormal(const QString& word);
+    bool AcceptTrusted(const QString& word);
+    void LearnCity(QString word);
+    bool RefuseRepeat(const QString& word);
+    void Reply();
+    QString CountryName(int code) const;
+    void SetCell(int row, int col, const QString& text);
+
+    bool FFirstTick = true;
+    bool FPaused = false;
+    int FGameSeconds = 0;
+    int FLastMover = 0;                   // 0 nobody, 1 the program, 2 the player
+};
+
+extern TForm1* Form1;
+
+// The program's three windows, created in this order and assigned to Form1, Form2 and
+// Dlg_City_Input; DestroyForms deletes them in the reverse order.
+void CreateForms();
+void DestroyForms();
