@@ -10,6 +10,8 @@ int main(int argc, char* argv[])
     // The caption of every message box. Only the name is set: a display name would also be
     // appended to the main window's own caption on some platforms.
     QApplication::setApplicationName(QStringLiteral("Cities"));
+    // Lets the desktop match the window to its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.cities_game.Cities"));
 
     CreateForms();   // Form1 (the main window), Form2, Dlg_City_Input
     Form1->show();
