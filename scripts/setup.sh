@@ -10,6 +10,7 @@ packages=(
   fonts-dejavu-core
   xvfb xauth x11-utils imagemagick
   desktop-file-utils appstream
+  clang libclang-rt-14-dev llvm
 )
 
 missing=()

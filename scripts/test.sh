@@ -4,3 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh -DCITIES_WERROR=ON
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j2
+# The whole suite again under AddressSanitizer + UndefinedBehaviorSanitizer, then bounded fuzzing.
+scripts/test-reliability.sh

@@ -16,6 +16,19 @@ QString describe(const QString& action, const QString& path, const QString& reas
     return QStringLiteral("%1 \"%2\": %3").arg(action, QDir::toNativeSeparators(path), reason);
 }
 
+// The UTF-16 decoder passes a lone surrogate through, but no file encoding can write one back:
+// it becomes U+FFFD, as every other malformed sequence does, so a save keeps what was read.
+QString replaceLoneSurrogates(QString text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
 } // namespace
 
 QString DecodeText(const QByteArray& bytes)
@@ -31,9 +44,9 @@ QString DecodeText(const QByteArray& bytes)
     };
     QString text;
     if (startsWith({0xFF, 0xFE})) {
-        text = QStringDecoder(QStringConverter::Utf16LE).decode(QByteArrayView(bytes).sliced(2));
+        text = replaceLoneSurrogates(QStringDecoder(QStringConverter::Utf16LE).decode(QByteArrayView(bytes).sliced(2)));
     } else if (startsWith({0xFE, 0xFF})) {
-        text = QStringDecoder(QStringConverter::Utf16BE).decode(QByteArrayView(bytes).sliced(2));
+        text = replaceLoneSurrogates(QStringDecoder(QStringConverter::Utf16BE).decode(QByteArrayView(bytes).sliced(2)));
     } else if (startsWith({0xEF, 0xBB, 0xBF})) {
         text = QStringDecoder(QStringConverter::Utf8).decode(QByteArrayView(bytes).sliced(3));
     } else {
@@ -108,12 +121,21 @@ bool WriteTextLines(const QString& path, const QStringList& lines, QString* erro
     }
 
     const QString action = QStringLiteral("Не удалось записать файл");
+    // Unbuffered: QSaveFile::commit() ignores a failing final flush and would put a cut file in
+    // place. A short write (disk full) gives its reason only when the rest is tried again.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         *error = describe(action, path, file.errorString());
         return false;
     }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    if (done != bytes.size() || !file.commit()) {
         *error = describe(action, path, file.errorString());
         file.cancelWriting();
         return false;

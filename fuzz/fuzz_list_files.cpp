@@ -1,0 +1,181 @@
+// Arbitrary bytes as "Countries.txt" and as "Cities.txt": whatever the loaders take must keep the
+// tables' invariants, and a save followed by a reload must give back the same cities.
+// A broken invariant aborts, which libFuzzer reports as a crash with the input that caused it.
+
+#include "kvel_000_str.h"
+#include "kvel_02_DB.h"
+#include "platform/memtable.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QSet>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+TForm2* form = nullptr;
+QString workDir;
+
+[[noreturn]] void broken(const char* what, const QString& detail = {})
+{
+    std::fprintf(stderr, "broken invariant: %s [%s]\n", what, detail.toUtf8().constData());
+    std::abort();
+}
+
+// Trimmed as the list files trim: no character U+0020 or below at either end.
+bool isTrimmed(const QString& s)
+{
+    return s.isEmpty() || (s.front().unicode() > 0x20 && s.back().unicode() > 0x20);
+}
+
+void checkNames(const MemTable& table, QStringView field, const char* what)
+{
+    const int name = table.fieldIndex(field);
+    QSet<QString> folded;
+    for (int row = 0; row < table.totalRecordCount(); ++row) {
+        const QString value = table.valueAt(row, name).toString();
+        if (value.isEmpty())
+            broken(what, QStringLiteral("empty name in row %1").arg(row));
+        if (!isTrimmed(value))
+            broken(what, QStringLiteral("untrimmed name: ") + value);
+        const qsizetype before = folded.size();
+        folded.insert(value.toCaseFolded());
+        if (folded.size() == before)
+            broken(what, QStringLiteral("name twice ignoring case: ") + value);
+    }
+}
+
+void checkCountries()
+{
+    const MemTable& t = *form->MemTableEh_C;
+    checkNames(t, u"COUNTRY", "countries");
+    const int code = t.fieldIndex(QStringLiteral("CODE"));
+    const int note = t.fieldIndex(QStringLiteral("NOTE"));
+    for (int row = 0; row < t.totalRecordCount(); ++row) {
+        if (t.valueAt(row, code).toInt() <= 0)
+            broken("countries", QStringLiteral("code <= 0 in row %1").arg(row));
+        if (!isTrimmed(t.valueAt(row, note).toString()))
+            broken("countries", QStringLiteral("untrimmed note in row %1").arg(row));
+    }
+    const QStringList choices = form->CountryChoices();
+    if (choices.size() != t.totalRecordCount() + 1 || choices.front() != QStringLiteral("0=Неизвестно"))
+        broken("country choices", choices.join(u'\n'));
+}
+
+struct City {
+    QString name;
+    QString note;
+    qint32 code = 0;
+    bool operator<(const City& o) const { return std::tie(name, note, code) < std::tie(o.name, o.note, o.code); }
+    bool operator==(const City& o) const = default;
+};
+
+// The cities of the city table, sorted; checks the table against the city index on the way.
+std::vector<City> checkedCities()
+{
+    const MemTable& t = *form->MemTableEh_T;
+    const MemTable& index = *form->MemTableEh_T0;
+    checkNames(t, u"CITY", "cities");
+    checkNames(index, u"CITY", "city index");
+    if (index.totalRecordCount() != t.totalRecordCount())
+        broken("city index", QStringLiteral("%1 names for %2 cities").arg(index.totalRecordCount()).arg(t.totalRecordCount()));
+    const int name = t.fieldIndex(QStringLiteral("CITY"));
+    const int note = t.fieldIndex(QStringLiteral("NOTE"));
+    const int code = t.fieldIndex(QStringLiteral("CodeCounty"));
+    const int used = t.fieldIndex(QStringLiteral("USED"));
+    std::vector<City> cities;
+    for (int row = 0; row < t.totalRecordCount(); ++row) {
+        City c{t.valueAt(row, name).toString(), t.valueAt(row, note).toString(), t.valueAt(row, code).toInt()};
+        if (index.valueAt(row, name).toString() != c.name)
+            broken("city index", QStringLiteral("row %1 holds another name than the city table").arg(row));
+        if (!isTrimmed(c.note))
+            broken("cities", QStringLiteral("untrimmed note: ") + c.note);
+        if (t.valueAt(row, used).toInt() != 0)
+            broken("cities", QStringLiteral("a loaded city is marked used: ") + c.name);
+        cities.push_back(std::move(c));
+    }
+    std::sort(cities.begin(), cities.end());
+    return cities;
+}
+
+void writeFile(const QString& name, const uint8_t* data, size_t size)
+{
+    QFile file(workDir + name);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || file.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
+        broken("cannot write the input file", file.errorString());
+}
+
+void removeWorkDir()
+{
+    QDir(workDir).removeRecursively();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "fuzz_list_files";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+
+    // A tmpfs folder when there is one: an input is written and read twice per run.
+    const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+    QByteArray pattern = QDir(base).filePath(QStringLiteral("cities-fuzz-XXXXXX")).toLocal8Bit();
+    if (!mkdtemp(pattern.data()))
+        broken("cannot create the work folder", QString::fromLocal8Bit(pattern));
+    workDir = QString::fromLocal8Bit(pattern) + u'/';
+    std::atexit(removeWorkDir);
+    ProgramDir = workDir;
+
+    form = new TForm2;
+    form->MemTableEh_C->open();
+    form->MemTableEh_T0->open();
+    form->MemTableEh_T->open();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    writeFile(QStringLiteral("Countries.txt"), data, size);
+    writeFile(QStringLiteral("Cities.txt"), data, size);
+
+    form->LoadCountries();
+    if (!form->lastError().isEmpty())
+        broken("reading Countries.txt failed", form->lastError());
+    checkCountries();
+
+    form->LoadCities();
+    if (!form->lastError().isEmpty())
+        broken("reading Cities.txt failed", form->lastError());
+    const std::vector<City> loaded = checkedCities();
+
+    // Fields read from a file hold no TAB, '|', line end or NUL, so every city survives a save.
+    const int written = form->SaveCities();
+    if (written != int(loaded.size()))
+        broken("SaveCities", QStringLiteral("wrote %1 of %2 cities: %3").arg(written).arg(loaded.size()).arg(form->lastError()));
+    const int lines = form->LoadCities();
+    if (lines != written)
+        broken("reload", QStringLiteral("%1 lines read back, %2 written").arg(lines).arg(written));
+    const std::vector<City> reloaded = checkedCities();
+    if (reloaded != loaded) {
+        for (size_t i = 0; i < std::min(loaded.size(), reloaded.size()); ++i)
+            if (!(loaded[i] == reloaded[i]))
+                broken("save and reload changed a city",
+                       QStringLiteral("%1|%2|%3 came back as %4|%5|%6")
+                           .arg(loaded[i].code).arg(loaded[i].name, loaded[i].note)
+                           .arg(reloaded[i].code).arg(reloaded[i].name, reloaded[i].note));
+        broken("save and reload changed the number of cities",
+               QStringLiteral("%1 before, %2 after").arg(loaded.size()).arg(reloaded.size()));
+    }
+    return 0;
+}

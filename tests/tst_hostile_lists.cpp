@@ -1,0 +1,352 @@
+// List files from anywhere: huge, malformed, or not files at all. Each must load without a crash
+// and keep what could be read; when nothing could be read, lastError() says which file and why.
+// The files are generated here at run time; how the load time grows is in bench_hostile.
+
+#include "kvel_000_str.h"
+#include "kvel_02_DB.h"
+#include "platform/memtable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <string_view>
+
+namespace {
+
+// Under the sanitizers every allocation and access is checked, several times slower: the large
+// inputs shrink there so that the whole suite stays within CI's time. The logic is the same.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kScaleDown = 10;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int kScaleDown = 10;
+#else
+constexpr int kScaleDown = 1;
+#endif
+#else
+constexpr int kScaleDown = 1;
+#endif
+
+constexpr qsizetype kMiB = 1024 * 1024;
+
+QByteArray ansi(const QString& text)
+{
+    return QStringEncoder("windows-1251").encode(text);
+}
+
+QByteArray utf16(const QString& text, QStringConverter::Encoding encoding)
+{
+    return QStringEncoder(encoding).encode(text);
+}
+
+// UTF-16 LE code units as they are, lone surrogates included.
+QByteArray rawUtf16LE(std::u16string_view units)
+{
+    QByteArray bytes;
+    for (char16_t u : units) {
+        bytes += char(u & 0xFF);
+        bytes += char(u >> 8);
+    }
+    return bytes;
+}
+
+// Decoders differ in how many U+FFFD they put for one malformed sequence; one stands for a run.
+QStringList squeezeReplacements(QStringList names)
+{
+    for (QString& name : names) {
+        while (name.contains(QStringLiteral("\uFFFD\uFFFD")))
+            name.replace(QStringLiteral("\uFFFD\uFFFD"), QStringLiteral("\uFFFD"));
+    }
+    return names;
+}
+
+QString cityName(int i)
+{
+    return QStringLiteral("Населённый пункт %1").arg(i);
+}
+
+QString cityNote(int i)
+{
+    return QStringLiteral("заметка %1").arg(i);
+}
+
+} // namespace
+
+class TestHostileLists : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void fiftyMegabyteList();
+    void tenMegabyteLine();
+    void millionCommentLines();
+    void malformedText_data();
+    void malformedText();
+    void directoryInPlaceOfList_data();
+    void directoryInPlaceOfList();
+
+private:
+    void writeBoth(const QByteArray& bytes);
+    QStringList cityNames() const;
+    QStringList countryNames() const;
+
+    std::unique_ptr<TForm2> m_form;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestHostileLists::initTestCase()
+{
+    m_form = std::make_unique<TForm2>();
+    m_form->MemTableEh_C->open();
+    m_form->MemTableEh_T0->open();
+    m_form->MemTableEh_T->open();
+    if (kScaleDown > 1)
+        qInfo("sanitizer build: the large inputs are %d times smaller", kScaleDown);
+}
+
+void TestHostileLists::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    ProgramDir = m_dir->path() + u'/';
+}
+
+void TestHostileLists::cleanup()
+{
+    m_dir.reset();
+}
+
+// Every hostile file serves as both lists: each line below that has a name has a code > 0, so
+// both loaders take the same names.
+void TestHostileLists::writeBoth(const QByteArray& bytes)
+{
+    for (const char* name : {"Countries.txt", "Cities.txt"}) {
+        QFile file(ProgramDir + QLatin1String(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+}
+
+QStringList TestHostileLists::cityNames() const
+{
+    const MemTable& t = *m_form->MemTableEh_T;
+    const int city = t.fieldIndex(u"CITY");
+    QStringList names;
+    for (int row = 0; row < t.totalRecordCount(); ++row)
+        names.append(t.valueAt(row, city).toString());
+    return names;
+}
+
+QStringList TestHostileLists::countryNames() const
+{
+    const MemTable& t = *m_form->MemTableEh_C;
+    const int country = t.fieldIndex(u"COUNTRY");
+    QStringList names;
+    for (int row = 0; row < t.totalRecordCount(); ++row)
+        names.append(t.valueAt(row, country).toString());
+    names.sort();
+    return names;
+}
+
+void TestHostileLists::fiftyMegabyteList()
+{
+    const qsizetype size = 50 * kMiB / kScaleDown;
+    QByteArray bytes;
+    bytes.reserve(size + 100);
+    int n = 0;
+    while (bytes.size() < size) {
+        ++n;
+        bytes += ansi(QStringLiteral("%1|%2|%3\r\n").arg(n).arg(cityName(n), cityNote(n)));
+    }
+    writeBoth(bytes);
+
+    QCOMPARE(m_form->LoadCities(), n);
+    QVERIFY(m_form->lastError().isEmpty());
+    const MemTable& t = *m_form->MemTableEh_T;
+    QCOMPARE(t.totalRecordCount(), n);
+    QCOMPARE(m_form->MemTableEh_T0->totalRecordCount(), n);
+    const int city = t.fieldIndex(u"CITY");
+    const int note = t.fieldIndex(u"NOTE");
+    const int code = t.fieldIndex(u"CodeCounty");
+    for (int row = 0; row < n; ++row) {
+        if (t.valueAt(row, city).toString() != cityName(row + 1) || t.valueAt(row, note).toString() != cityNote(row + 1)
+            || t.valueAt(row, code).toInt() != row + 1)
+            QFAIL(qPrintable(QStringLiteral("row %1 holds %2").arg(row).arg(t.valueAt(row, city).toString())));
+    }
+
+    QCOMPARE(m_form->LoadCountries(), n);
+    QCOMPARE(m_form->MemTableEh_C->totalRecordCount(), n);
+    QCOMPARE(m_form->CountryChoices().size(), n + 1);
+    QCOMPARE(m_form->CountryChoices().last(), QStringLiteral("%1=%2").arg(n).arg(cityName(n)));
+    QVERIFY(m_form->MemTableEh_C->locate(u"COUNTRY", cityName(n / 2), MemTable::CaseInsensitive));
+    QCOMPARE(m_form->MemTableEh_C->intValue(u"CODE"), n / 2);
+}
+
+void TestHostileLists::tenMegabyteLine()
+{
+    // A name of ten million letters between two ordinary lines, the file without a final line end.
+    const qsizetype length = 10 * kMiB;
+    const QString giant(length, QChar(u'Ж'));
+    writeBoth(ansi(QStringLiteral("1|Москва\r\n2|") + giant + QStringLiteral("|огромный\r\n3|Тверь")));
+
+    QCOMPARE(m_form->LoadCities(), 3);
+    QCOMPARE(cityNames(), (QStringList{QStringLiteral("Москва"), giant, QStringLiteral("Тверь")}));
+    QVERIFY(m_form->MemTableEh_T->locate(u"CITY", giant.toLower(), MemTable::CaseInsensitive));
+    QCOMPARE(m_form->MemTableEh_T->stringValue(u"NOTE"), QStringLiteral("огромный"));
+    QCOMPARE(m_form->LoadCountries(), 3);
+    QCOMPARE(m_form->MemTableEh_C->totalRecordCount(), 3);
+
+    // One line of delimiters only, ten million of them: no word, nothing taken.
+    writeBoth(QByteArray(length, '|'));
+    QCOMPARE(m_form->LoadCities(), 1);
+    QCOMPARE(m_form->MemTableEh_T->totalRecordCount(), 0);
+    QCOMPARE(m_form->LoadCountries(), 1);
+    QCOMPARE(m_form->MemTableEh_C->totalRecordCount(), 0);
+}
+
+void TestHostileLists::millionCommentLines()
+{
+    const int comments = 1000000 / kScaleDown;
+    static const char* const forms[] = {"; comment\r\n", "* comment\r\n", "// comment\r\n", " \t;indented\r\n",
+                                        "/*|7|not a city*/\r\n", ";7|Комментарий\n"};
+    QByteArray bytes = ansi(QStringLiteral("5|Москва\r\n"));
+    for (int i = 0; i < comments; ++i)
+        bytes += forms[i % 6];
+    bytes += ansi(QStringLiteral("6|Тверь\r\n"));
+    writeBoth(bytes);
+
+    QCOMPARE(m_form->LoadCities(), comments + 2);
+    QCOMPARE(cityNames(), (QStringList{QStringLiteral("Москва"), QStringLiteral("Тверь")}));
+    QCOMPARE(m_form->LoadCountries(), comments + 2);
+    QCOMPARE(countryNames(), (QStringList{QStringLiteral("Москва"), QStringLiteral("Тверь")}));
+}
+
+void TestHostileLists::malformedText_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QStringList>("names");
+
+    const QByteArray bomLE("\xFF\xFE", 2);
+    const QByteArray bomBE("\xFE\xFF", 2);
+    const QByteArray bom8("\xEF\xBB\xBF", 3);
+    const QString two = QStringLiteral("7|Москва\r\n8|Тверь\r\n");
+    const QStringList both{QStringLiteral("Москва"), QStringLiteral("Тверь")};
+
+    QTest::newRow("UTF-8 mark alone") << bom8 << 0 << QStringList();
+    QTest::newRow("UTF-16 LE mark alone") << bomLE << 0 << QStringList();
+    QTest::newRow("UTF-16 BE mark alone") << bomBE << 0 << QStringList();
+    QTest::newRow("UTF-8 mark, then line ends only") << bom8 + "\r\n\r\n\n\r" << 4 << QStringList();
+    // A sequence cut short by the end of the file is dropped; every complete line stays.
+    QTest::newRow("UTF-16 LE, odd byte count") << bomLE + utf16(two, QStringConverter::Utf16LE) + "A" << 2 << both;
+    QTest::newRow("UTF-16 BE, odd byte count") << bomBE + utf16(two, QStringConverter::Utf16BE) + "A" << 2 << both;
+    QTest::newRow("UTF-16 LE, odd byte count inside the last line")
+        << bomLE + utf16(QStringLiteral("7|Москва\r\n8|Тверь"), QStringConverter::Utf16LE) + "A" << 2
+        << both;
+    // No encoding can write a lone surrogate back, so it reads as U+FFFD.
+    QTest::newRow("UTF-16 LE, lone surrogates")
+        << bomLE + rawUtf16LE(u"7|\xD800\x0430\r\n8|\x0431\xDC00\r\n") << 2
+        << QStringList{QStringLiteral("\uFFFDа"), QStringLiteral("б\uFFFD")};
+    // Every malformed sequence becomes U+FFFD; the valid text around it is kept.
+    QTest::newRow("UTF-8 mark, invalid bytes")
+        << bom8 + "7|\xD0\x9C\xD0\xBE\xD1\x81\xFF\xFE\xD0\xBA\xD0\xB2\xD0\xB0|x\r\n8|\xD0\xA2\xD0\xB2\xD0\xB5\xD1\x80\xD1\x8C\r\n" << 2
+        << QStringList{QStringLiteral("Мос\uFFFD\uFFFDква"), QStringLiteral("Тверь")};
+    QTest::newRow("UTF-8 mark, encoded surrogate and overlong slash")
+        << bom8 + "7|a\xED\xA0\x80z\r\n8|b\xC0\xAFz\r\n" << 2
+        << QStringList{QStringLiteral("a\uFFFD\uFFFD\uFFFDz"), QStringLiteral("b\uFFFD\uFFFDz")};
+    QTest::newRow("UTF-8 mark, sequence cut by the file end")
+        << bom8 + "7|Москва\r\n8|Тверь\xD0" << 2 << both;
+    QTest::newRow("a megabyte of NULs") << QByteArray(int(kMiB), '\0') << 0 << QStringList();
+    QTest::newRow("NUL after the first line") << ansi(QStringLiteral("7|Москва\r\n")) + QByteArray(1000, '\0') + ansi(two)
+                                              << 1 << QStringList{QStringLiteral("Москва")};
+    QTest::newRow("UTF-16 NUL after the first line")
+        << bomLE + utf16(QStringLiteral("7|Москва\r\n") + QChar(0) + two, QStringConverter::Utf16LE) << 1
+        << QStringList{QStringLiteral("Москва")};
+    QByteArray everyByte("9|A");   // every byte but the delimiters and line ends, inside one name
+    for (int b = 1; b < 256; ++b)
+        if (b != '\t' && b != '\n' && b != '\r' && b != '|')
+            everyByte += char(b);
+    QTest::newRow("every byte value in a name")
+        << ansi(QStringLiteral("7|Москва\r\n")) + everyByte << 2
+        << QStringList{QStringLiteral("Москва"), QString(QStringDecoder("windows-1251").decode(everyByte.mid(2)))};
+    QTest::newRow("ten thousand delimiters around the fields")
+        << "7" + QByteArray(10000, '|') + ansi(QStringLiteral("Москва")) + QByteArray(10000, '\t') + "note" + QByteArray(10000, '|')
+        << 1 << QStringList{QStringLiteral("Москва")};
+}
+
+void TestHostileLists::malformedText()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, lines);
+    QFETCH(QStringList, names);
+    writeBoth(bytes);
+
+    QCOMPARE(m_form->LoadCities(), lines);
+    QVERIFY(m_form->lastError().isEmpty());
+    const QStringList read = cityNames();
+    QCOMPARE(squeezeReplacements(read), squeezeReplacements(names));
+    QCOMPARE(m_form->LoadCountries(), lines);
+    QVERIFY(m_form->lastError().isEmpty());
+    names.sort();
+    QCOMPARE(squeezeReplacements(countryNames()), squeezeReplacements(names));
+
+    // What was read is kept exactly by a save and a reload.
+    QCOMPARE(m_form->SaveCities(), int(read.size()));
+    QCOMPARE(m_form->LoadCities(), int(read.size()));
+    QStringList saved = cityNames();
+    QStringList sortedRead = read;
+    saved.sort();
+    sortedRead.sort();
+    QCOMPARE(saved, sortedRead);
+}
+
+void TestHostileLists::directoryInPlaceOfList_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("Countries.txt") << QStringLiteral("Countries.txt");
+    QTest::newRow("Cities.txt") << QStringLiteral("Cities.txt");
+}
+
+// The list that is a folder loads nothing and says why; the other list loads as usual.
+void TestHostileLists::directoryInPlaceOfList()
+{
+    QFETCH(QString, file);
+    writeBoth(ansi(QStringLiteral("7|Москва|столица\r\n")));
+    QCOMPARE(m_form->LoadCountries(), 1);
+    QCOMPARE(m_form->LoadCities(), 1);
+    QVERIFY(QFile::remove(ProgramDir + file));
+    QVERIFY(QDir(ProgramDir).mkpath(file + QStringLiteral("/inside")));
+
+    const bool countries = file == QStringLiteral("Countries.txt");
+    const int countryLines = m_form->LoadCountries();
+    const QString countryError = m_form->lastError();
+    const int cityLines = m_form->LoadCities();
+    const QString cityError = m_form->lastError();
+    const QString& error = countries ? countryError : cityError;
+
+    QVERIFY2(error.contains(QDir::toNativeSeparators(ProgramDir + file)), qPrintable(error));
+    QVERIFY2(error.section(file, -1).size() > 3, qPrintable(error));   // a reason follows the name
+    QVERIFY((countries ? cityError : countryError).isEmpty());
+    QCOMPARE(countryLines, countries ? 0 : 1);
+    QCOMPARE(cityLines, countries ? 1 : 0);
+    QCOMPARE(m_form->MemTableEh_C->totalRecordCount(), countries ? 0 : 1);
+    QCOMPARE(m_form->MemTableEh_T->totalRecordCount(), countries ? 1 : 0);
+    QCOMPARE(m_form->MemTableEh_T0->totalRecordCount(), countries ? 1 : 0);
+    QCOMPARE(m_form->CountryChoices(),
+             countries ? QStringList{QStringLiteral("0=Неизвестно")}
+                       : (QStringList{QStringLiteral("0=Неизвестно"), QStringLiteral("7=Москва")}));
+    QCOMPARE(m_form->CountryChoiceIndex(), countries ? -1 : 0);
+    QVERIFY(QFileInfo(ProgramDir + file + QStringLiteral("/inside")).isDir());
+}
+
+QTEST_MAIN(TestHostileLists)
+#include "tst_hostile_lists.moc"
