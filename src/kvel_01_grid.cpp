@@ -11,6 +11,23 @@
 namespace {
 constexpr int kGrip = 3;   // pixels either side of a grid line that grab it
 constexpr int kMinSize = 4;
+
+// Screen readers announce a cell with its column's and its row's header. The table's own headers
+// are hidden and would say "1", "2", ...; they carry the texts of the fixed row and column instead.
+void copyFixedCellToHeader(QTableWidget* grid, Qt::Orientation orientation, int section)
+{
+    const bool columnHeader = orientation == Qt::Horizontal;
+    const QTableWidgetItem* cell = columnHeader ? grid->item(0, section) : grid->item(section, 0);
+    QTableWidgetItem* header = columnHeader ? grid->horizontalHeaderItem(section) : grid->verticalHeaderItem(section);
+    if (!header) {
+        header = new QTableWidgetItem;
+        if (columnHeader)
+            grid->setHorizontalHeaderItem(section, header);
+        else
+            grid->setVerticalHeaderItem(section, header);
+    }
+    header->setText(cell ? cell->text() : QString());
+}
 }
 
 // The fixed cells are shown by three views of the same model laid over the top and left edges of
@@ -37,13 +54,30 @@ TStringGrid::TStringGrid(int rows, int columns, QWidget* parent) : QTableWidget(
         for (QTableView* v : views())
             for (int row = first; row <= last; ++row)
                 v->setRowHeight(row, rowHeight(row));
+        for (int row = first; row <= last; ++row)
+            copyFixedCellToHeader(this, Qt::Vertical, row);
     });
     connect(model(), &QAbstractItemModel::columnsInserted, this,
             [this, views](const QModelIndex&, int first, int last) {
                 for (QTableView* v : views())
                     for (int col = first; col <= last; ++col)
                         v->setColumnWidth(col, columnWidth(col));
+                for (int col = first; col <= last; ++col)
+                    copyFixedCellToHeader(this, Qt::Horizontal, col);
             });
+    connect(model(), &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                if (topLeft.row() == 0)
+                    for (int col = topLeft.column(); col <= bottomRight.column(); ++col)
+                        copyFixedCellToHeader(this, Qt::Horizontal, col);
+                if (topLeft.column() == 0)
+                    for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
+                        copyFixedCellToHeader(this, Qt::Vertical, row);
+            });
+    for (int col = 0; col < columnCount(); ++col)
+        copyFixedCellToHeader(this, Qt::Horizontal, col);
+    for (int row = 0; row < rowCount(); ++row)
+        copyFixedCellToHeader(this, Qt::Vertical, row);
 
     // The fixed row follows the horizontal scrolling, the fixed column the vertical. A view's
     // range can lag behind a change of the table, so the position is given again when it catches up.

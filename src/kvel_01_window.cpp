@@ -280,6 +280,7 @@ void TForm1::buildGamePanel()
     setTextColor(CB_Word, kNavy);
     setBase(CB_Word, Qt::white);
     CB_Word->setAccessibleName(QStringLiteral("Ваш Город"));
+    CB_Word->lineEdit()->setAccessibleName(QStringLiteral("Ваш Город"));   // a child of its own in the tree
     Btn_OK = named(new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"),
                                    Panel_Turn), "Btn_OK");
     Btn_OK->setFixedWidth(89);
