@@ -27,28 +27,29 @@ QString TrimControl(const QString& s)
 
 QString ExtractWord(const QString& S, int N, const QString& Delims, bool TrimFirst)
 {
-    QString result;
     const QString text = TrimFirst ? TrimControl(S) : S;
     if (text.isEmpty() || N <= 0)
-        return result;
-    int counter = 0;
-    bool inWord = false;
-    for (const QChar c : text) {
-        if (Delims.contains(c)) {
-            inWord = false;
-            if (counter == N)
-                break;
-            continue;
-        }
-        if (!inWord)
-            ++counter;
-        inWord = true;
+        return {};
+    const auto isDelim = [&Delims](QChar c) {
+        for (const QChar d : Delims)
+            if (d == c)
+                return true;
+        return false;
+    };
+    // Word by word: a run of delimiters is one separator, so an empty field is no word. The word
+    // is cut out whole: the loaders call this three times for every line of a list.
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    for (int counter = 1; i < n; ++counter) {
+        while (i < n && isDelim(text[i]))
+            ++i;
+        const qsizetype start = i;
+        while (i < n && !isDelim(text[i]))
+            ++i;
         if (counter == N)
-            result += c;
-        else if (counter > N)
-            break;
+            return text.mid(start, i - start);
     }
-    return result;
+    return {};
 }
 
 namespace {

@@ -150,10 +150,14 @@ int TForm2::LoadCities()
     QStringList lines;
     if (!ReadTextLines(path, &lines, &m_lastError))
         return 0;
+    // Each line is dropped once read, so that the names kept reuse its memory: freed all at the
+    // end, the lines would leave holes among the names that stay resident for the whole run.
     ListLine line;
-    for (const QString& raw : std::as_const(lines))
+    for (QString& raw : lines) {
         if (parseListLine(raw, &line) && !line.name.isEmpty())
             AddCity(line.name, line.note, line.code);
+        raw = QString();
+    }
     MemTableEh_T->first();
     return int(lines.size());
 }
@@ -171,9 +175,11 @@ int TForm2::SaveCities()
     QStringList lines;
     lines.reserve(t.totalRecordCount());
     for (int row = 0; row < t.totalRecordCount(); ++row) {
+        const QString name = TrimControl(t.valueAt(row, city).toString());
+        if (name.isEmpty())
+            continue;   // a row left nameless in the lists window: the loader would skip it anyway
         const qint32 value = t.valueAt(row, code).toInt();
-        lines.append(QString::number(value) + u'|' + TrimControl(t.valueAt(row, city).toString()) + u'|'
-                     + TrimControl(t.valueAt(row, note).toString()));
+        lines.append(QString::number(value) + u'|' + name + u'|' + TrimControl(t.valueAt(row, note).toString()));
     }
     t.setFiltered(true);
     SortIgnoringCase(lines);

@@ -1,0 +1,325 @@
+// Reading and writing whole text files: byte-order marks, Windows-1251, line ends, the NUL end,
+// the UTF-8 fallback and the atomic replacement.
+
+#include "platform/textfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+// UTF-16 bytes written out by hand, so that the test does not lean on the decoder it checks.
+QByteArray utf16(const QString& text, bool bigEndian)
+{
+    QByteArray bytes;
+    for (const QChar c : text) {
+        const char hi = char(c.unicode() >> 8);
+        const char lo = char(c.unicode() & 0xFF);
+        bytes += bigEndian ? QByteArray{&hi, 1} + QByteArray{&lo, 1} : QByteArray{&lo, 1} + QByteArray{&hi, 1};
+    }
+    return bytes;
+}
+
+const QByteArray kBomLE("\xFF\xFE", 2);
+const QByteArray kBomBE("\xFE\xFF", 2);
+const QByteArray kBomUtf8("\xEF\xBB\xBF", 3);
+
+// "Москва ёЁ№" in Windows-1251.
+const QByteArray kMoscow1251("\xCC\xEE\xF1\xEA\xE2\xE0 \xB8\xA8\xB9", 10);
+const QString kMoscow = QStringLiteral("Москва ёЁ№");
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// The reason the message gives after the file's path; empty when the path is missing.
+QString reasonAfterPath(const QString& error, const QString& path)
+{
+    const QString native = QDir::toNativeSeparators(path);
+    const qsizetype at = error.indexOf(native);
+    if (at < 0)
+        return {};
+    qsizetype from = at + native.size();
+    while (from < error.size() && (error[from] == u'"' || error[from] == u':' || error[from].isSpace()))
+        ++from;
+    return error.mid(from);
+}
+
+#define VERIFY_SAYS_WHERE_AND_WHY(error, path)                                                      \
+    do {                                                                                           \
+        const QString reason_ = reasonAfterPath(error, path);                                      \
+        QVERIFY2(!reason_.isEmpty() && reason_ != QStringLiteral("Unknown error"), qPrintable(error)); \
+    } while (false)
+
+// Lowers the largest file size this process may write, so that a write fails half-way.
+// (Tests run as root, for whom permission bits do not stop a write.)
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        m_ok = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+    bool m_ok = false;
+};
+
+}  // namespace
+
+class TestTextFile : public QObject {
+    Q_OBJECT
+private slots:
+    void decode_data();
+    void decode();
+    void splitLines_data();
+    void splitLines();
+
+    void readMissingFileSaysWhereAndWhy();
+    void readDirectorySaysWhereAndWhy();
+
+    void writeUsesWindows1251AndCrLf();
+    void writeFallsBackToUtf8WithMark_data();
+    void writeFallsBackToUtf8WithMark();
+    void writeNothingGivesAnEmptyFile();
+    void writeIntoMissingFolderFails();
+    void writeOverDirectoryFails();
+    void failedWriteKeepsTheOldFile_data();
+    void failedWriteKeepsTheOldFile();
+};
+
+void TestTextFile::decode_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("UTF-16 LE") << kBomLE + utf16(kMoscow, false) << kMoscow;
+    QTest::newRow("UTF-16 BE") << kBomBE + utf16(kMoscow, true) << kMoscow;
+    QTest::newRow("UTF-8") << kBomUtf8 + kMoscow.toUtf8() << kMoscow;
+    QTest::newRow("Windows-1251") << kMoscow1251 << kMoscow;
+    QTest::newRow("Windows-1251, all letters")
+        << QByteArray("\xC0\xC1\xC2\xC3\xC4\xC5\xA8\xC6\xC7\xC8\xC9\xCA\xCB\xCC\xCD\xCE\xCF\xD0\xD1\xD2\xD3\xD4"
+                      "\xD5\xD6\xD7\xD8\xD9\xDA\xDB\xDC\xDD\xDE\xDF \xE0\xFF")
+        << QStringLiteral("АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ ая");
+    QTest::newRow("UTF-8 without a mark is Windows-1251")
+        << QByteArray("\xD0\x9C\xD0\xBE") << QStringLiteral("РњРѕ");
+    QTest::newRow("plain ASCII") << QByteArray("643|Russia\r\n") << QStringLiteral("643|Russia\r\n");
+    QTest::newRow("empty") << QByteArray() << QString();
+    QTest::newRow("mark only, LE") << kBomLE << QString();
+    QTest::newRow("mark only, UTF-8") << kBomUtf8 << QString();
+    QTest::newRow("one byte") << QByteArray("\xFF", 1) << QStringLiteral("я");
+    // The marks win over the Windows-1251 letters they spell ("яю", "юя").
+    QTest::newRow("LE mark, not ya-yu") << kBomLE + utf16(QStringLiteral("Ом"), false) << QStringLiteral("Ом");
+    QTest::newRow("BE mark, not yu-ya") << kBomBE + utf16(QStringLiteral("Ом"), true) << QStringLiteral("Ом");
+
+    // The text ends at its first NUL, whatever the encoding.
+    const QString withNul = QStringLiteral("1|Ка") + QChar(0) + QStringLiteral("зань\r\n2|Тверь");
+    QTest::newRow("NUL, UTF-16 LE") << kBomLE + utf16(withNul, false) << QStringLiteral("1|Ка");
+    QTest::newRow("NUL, UTF-16 BE") << kBomBE + utf16(withNul, true) << QStringLiteral("1|Ка");
+    QTest::newRow("NUL, UTF-8") << kBomUtf8 + withNul.toUtf8() << QStringLiteral("1|Ка");
+    QTest::newRow("NUL, Windows-1251") << QByteArray("1|\xCA\xE0\0\xE7\xE0\xED\xFC", 8) << QStringLiteral("1|Ка");
+    QTest::newRow("NUL first") << QByteArray("\0abc", 4) << QString();
+}
+
+void TestTextFile::decode()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(DecodeText(bytes), text);
+}
+
+void TestTextFile::splitLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("CR LF") << QStringLiteral("a\r\nb\r\n") << QStringList{"a", "b"};
+    QTest::newRow("lone CR") << QStringLiteral("a\rb\r") << QStringList{"a", "b"};
+    QTest::newRow("lone LF") << QStringLiteral("a\nb\n") << QStringList{"a", "b"};
+    QTest::newRow("mixed") << QStringLiteral("a\r\nb\rc\nd") << QStringList{"a", "b", "c", "d"};
+    QTest::newRow("no end at the last line") << QStringLiteral("a\r\nb") << QStringList{"a", "b"};
+    QTest::newRow("empty lines") << QStringLiteral("a\n\nb\r\n\r\nc") << QStringList{"a", "", "b", "", "c"};
+    QTest::newRow("LF then CR is two ends") << QStringLiteral("a\n\rb") << QStringList{"a", "", "b"};
+    QTest::newRow("CR CR LF") << QStringLiteral("a\r\r\nb") << QStringList{"a", "", "b"};
+    QTest::newRow("empty text") << QString() << QStringList{};
+    QTest::newRow("one ending") << QStringLiteral("\r\n") << QStringList{""};
+    QTest::newRow("no ending") << QStringLiteral("Тула") << QStringList{"Тула"};
+    QTest::newRow("tabs stay") << QStringLiteral("\t1\tТула\t\n") << QStringList{"\t1\tТула\t"};
+}
+
+void TestTextFile::splitLines()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, lines);
+    QCOMPARE(SplitLines(text), lines);
+}
+
+void TestTextFile::readMissingFileSaysWhereAndWhy()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Countries.txt"));
+    QStringList lines{"stale"};
+    QString error;
+    QVERIFY(!ReadTextLines(path, &lines, &error));
+    QVERIFY(lines.isEmpty());
+    QCOMPARE(reasonAfterPath(error, path), qt_error_string(ENOENT));
+}
+
+void TestTextFile::readDirectorySaysWhereAndWhy()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Cities.txt"));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Cities.txt")));
+    QStringList lines{"stale"};
+    QString error;
+    QVERIFY(!ReadTextLines(path, &lines, &error));
+    QVERIFY(lines.isEmpty());
+    VERIFY_SAYS_WHERE_AND_WHY(error, path);
+
+    // And a good file reads back as lines.
+    const QString good = dir.filePath(QStringLiteral("Countries.txt"));
+    QVERIFY(writeAll(good, kBomUtf8 + QByteArray("643|\xD0\xA0\xD0\xA4\r\n\r\n112|BY")));
+    QVERIFY(ReadTextLines(good, &lines, &error));
+    QCOMPARE(lines, (QStringList{"643|РФ", "", "112|BY"}));
+    QVERIFY(error.isEmpty());
+}
+
+void TestTextFile::writeUsesWindows1251AndCrLf()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Cities.txt"));
+    QString error;
+    QVERIFY(WriteTextLines(path, {QStringLiteral("643|Москва|"), QStringLiteral("0|Ёлкино|ё №")}, &error));
+    QVERIFY(error.isEmpty());
+    QCOMPARE(readAll(path), QByteArray("643|\xCC\xEE\xF1\xEA\xE2\xE0|\r\n"
+                                       "0|\xA8\xEB\xEA\xE8\xED\xEE|\xB8 \xB9\r\n"));
+
+    // Replacing: the new content only, no trace of the old.
+    QVERIFY(WriteTextLines(path, {QStringLiteral("1|Ом|")}, &error));
+    QCOMPARE(readAll(path), QByteArray("1|\xCE\xEC|\r\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Cities.txt"});
+}
+
+void TestTextFile::writeFallsBackToUtf8WithMark_data()
+{
+    QTest::addColumn<QString>("odd");
+    QTest::newRow("H with cedilla") << QStringLiteral("Ḩā'il");
+    QTest::newRow("u umlaut") << QStringLiteral("Zürich");
+    QTest::newRow("smiley") << QStringLiteral("☺");
+    QTest::newRow("outside the BMP") << QStringLiteral("\U0001F3D9");
+}
+
+void TestTextFile::writeFallsBackToUtf8WithMark()
+{
+    QFETCH(QString, odd);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Cities.txt"));
+    const QStringList lines{QStringLiteral("643|Москва|столица"), QStringLiteral("0|") + odd + u'|'};
+    QString error;
+    QVERIFY(WriteTextLines(path, lines, &error));
+    QCOMPARE(readAll(path), kBomUtf8 + (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+    QStringList back;
+    QVERIFY(ReadTextLines(path, &back, &error));
+    QCOMPARE(back, lines);
+}
+
+void TestTextFile::writeNothingGivesAnEmptyFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Cities.txt"));
+    QVERIFY(writeAll(path, "old"));
+    QString error;
+    QVERIFY(WriteTextLines(path, {}, &error));
+    QCOMPARE(readAll(path), QByteArray());
+}
+
+void TestTextFile::writeIntoMissingFolderFails()
+{
+    QTemporaryDir dir;
+    // A folder path that runs through a regular file cannot hold a new file.
+    QVERIFY(writeAll(dir.filePath(QStringLiteral("plain")), "x"));
+    const QString path = dir.filePath(QStringLiteral("plain/Cities.txt"));
+    QString error;
+    QVERIFY(!WriteTextLines(path, {QStringLiteral("1|Ом|")}, &error));
+    QCOMPARE(reasonAfterPath(error, path), qt_error_string(ENOTDIR));
+    QCOMPARE(readAll(dir.filePath(QStringLiteral("plain"))), QByteArray("x"));
+}
+
+void TestTextFile::writeOverDirectoryFails()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Cities.txt"));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Cities.txt")));
+    QVERIFY(writeAll(path + QStringLiteral("/inside"), "kept"));
+    QString error;
+    QVERIFY(!WriteTextLines(path, {QStringLiteral("1|Ом|")}, &error));
+    VERIFY_SAYS_WHERE_AND_WHY(error, path);
+    QCOMPARE(readAll(path + QStringLiteral("/inside")), QByteArray("kept"));
+    // No temporary file is left behind.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"Cities.txt"});
+}
+
+void TestTextFile::failedWriteKeepsTheOldFile_data()
+{
+    QTest::addColumn<int>("cities");
+    QTest::addColumn<int>("limit");
+    // A small file goes out in one final flush, a large one in direct writes: both must fail whole.
+    QTest::newRow("small file") << 10 << 64;
+    QTest::newRow("large file") << 2000 << 4096;
+}
+
+void TestTextFile::failedWriteKeepsTheOldFile()
+{
+    QFETCH(int, cities);
+    QFETCH(int, limit);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Cities.txt"));
+    const QByteArray old("643|\xCC\xEE\xF1\xEA\xE2\xE0|\r\n");
+    QVERIFY(writeAll(path, old));
+    QStringList lines;
+    for (int i = 0; i < cities; ++i)
+        lines << QStringLiteral("643|Город%1|примечание").arg(i);
+    QString error;
+    bool written = true;
+    {
+        FileSizeLimit sizeLimit{rlim_t(limit)};   // the disk "fills up" here
+        QVERIFY(sizeLimit.ok());
+        written = WriteTextLines(path, lines, &error);
+    }
+    QVERIFY(!written);
+    QCOMPARE(readAll(path), old);
+    QCOMPARE(reasonAfterPath(error, path), qt_error_string(EFBIG));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"Cities.txt"});
+}
+
+QTEST_GUILESS_MAIN(TestTextFile)
+#include "tst_textfile.moc"
