@@ -1,6 +1,7 @@
 // The country and city list files: reading in every form they come in, the tables they fill,
 // AddCity, the used flags, and writing the city list back.
 
+#include "support/filesizelimit.h"
 #include "kvel_000_str.h"
 #include "kvel_02_DB.h"
 #include "platform/memtable.h"
@@ -15,9 +16,7 @@
 #include <QTest>
 
 #include <cerrno>
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
 
 namespace {
 
@@ -146,32 +145,6 @@ QString reasonAfterPath(const QString& error, const QString& path)
     return error.mid(from);
 }
 
-// Lowers the largest file size this process may write, so that a write fails half-way like on
-// a full disk. (Tests run as root, for whom permission bits do not stop a write.)
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        m_ok = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    bool ok() const { return m_ok; }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-    bool m_ok = false;
-};
 
 // The cities of cities_syntax.txt that the loader takes, in file order.
 const QStringList kFixtureCities = {

@@ -5,6 +5,7 @@
 // The tests run as root in CI, where permission bits stop nothing, so each fault here is one
 // that stops root too.
 
+#include "support/filesizelimit.h"
 #include "kvel_000_str.h"
 #include "kvel_02_DB.h"
 #include "platform/memtable.h"
@@ -17,10 +18,8 @@
 #include <QTest>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <memory>
-#include <sys/resource.h>
 
 namespace {
 
@@ -39,32 +38,6 @@ void writeAll(const QString& path, const QByteArray& bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
-// While alive, no file of this process may grow beyond `bytes`: a write past it fails with EFBIG,
-// a real failure of the underlying write that stops root as well (SIGXFSZ is ignored meanwhile).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        m_ok = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    bool ok() const { return m_ok; }
-
-private:
-    rlimit m_saved{};
-    void (*m_oldHandler)(int) = nullptr;
-    bool m_ok = false;
-};
 
 enum class Fault { CitiesIsFolder, FolderUnderFile, FolderGone, FileTooLarge, NameTooLong };
 

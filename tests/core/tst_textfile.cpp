@@ -1,6 +1,7 @@
 // Reading and writing whole text files: byte-order marks, Windows-1251, line ends, the NUL end,
 // the UTF-8 fallback and the atomic replacement.
 
+#include "support/filesizelimit.h"
 #include "platform/textfile.h"
 
 #include <QDir>
@@ -9,8 +10,6 @@
 #include <QTest>
 
 #include <cerrno>
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -65,32 +64,6 @@ QString reasonAfterPath(const QString& error, const QString& path)
         QVERIFY2(!reason_.isEmpty() && reason_ != QStringLiteral("Unknown error"), qPrintable(error)); \
     } while (false)
 
-// Lowers the largest file size this process may write, so that a write fails half-way.
-// (Tests run as root, for whom permission bits do not stop a write.)
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        m_ok = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    bool ok() const { return m_ok; }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-    bool m_ok = false;
-};
 
 }  // namespace
 
