@@ -1,6 +1,7 @@
 // The country and city list files: reading in every form they come in, the tables they fill,
 // AddCity, the used flags, and writing the city list back.
 
+#include "support/files.h"
 #include "support/filesizelimit.h"
 #include "kvel_000_str.h"
 #include "kvel_02_DB.h"
@@ -29,18 +30,6 @@ const QByteArray kBomUtf8("\xEF\xBB\xBF", 3);
 QString fixture(const QString& name)
 {
     return QStringLiteral(CITIES_FIXTURES "/") + name;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 // UTF-16 bytes written out by hand, with the mark.

@@ -1,6 +1,7 @@
 // Reading and writing whole text files: byte-order marks, Windows-1251, line ends, the NUL end,
 // the UTF-8 fallback and the atomic replacement.
 
+#include "support/files.h"
 #include "support/filesizelimit.h"
 #include "platform/textfile.h"
 
@@ -32,18 +33,6 @@ const QByteArray kBomUtf8("\xEF\xBB\xBF", 3);
 // "Москва ёЁ№" in Windows-1251.
 const QByteArray kMoscow1251("\xCC\xEE\xF1\xEA\xE2\xE0 \xB8\xA8\xB9", 10);
 const QString kMoscow = QStringLiteral("Москва ёЁ№");
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 // The reason the message gives after the file's path; empty when the path is missing.
 QString reasonAfterPath(const QString& error, const QString& path)
