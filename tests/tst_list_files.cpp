@@ -121,19 +121,6 @@ struct Lists {
     TForm2 form;
 };
 
-// The reason a message gives after the file's path; empty when the path is missing.
-QString reasonAfterPath(const QString& error, const QString& path)
-{
-    const QString native = QDir::toNativeSeparators(path);
-    const qsizetype at = error.indexOf(native);
-    if (at < 0)
-        return {};
-    qsizetype from = at + native.size();
-    while (from < error.size() && (error[from] == u'"' || error[from] == u':' || error[from].isSpace()))
-        ++from;
-    return error.mid(from);
-}
-
 
 // The cities of cities_syntax.txt that the loader takes, in file order.
 const QStringList kFixtureCities = {

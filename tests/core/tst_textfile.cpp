@@ -34,19 +34,6 @@ const QByteArray kBomUtf8("\xEF\xBB\xBF", 3);
 const QByteArray kMoscow1251("\xCC\xEE\xF1\xEA\xE2\xE0 \xB8\xA8\xB9", 10);
 const QString kMoscow = QStringLiteral("Москва ёЁ№");
 
-// The reason the message gives after the file's path; empty when the path is missing.
-QString reasonAfterPath(const QString& error, const QString& path)
-{
-    const QString native = QDir::toNativeSeparators(path);
-    const qsizetype at = error.indexOf(native);
-    if (at < 0)
-        return {};
-    qsizetype from = at + native.size();
-    while (from < error.size() && (error[from] == u'"' || error[from] == u':' || error[from].isSpace()))
-        ++from;
-    return error.mid(from);
-}
-
 #define VERIFY_SAYS_WHERE_AND_WHY(error, path)                                                      \
     do {                                                                                           \
         const QString reason_ = reasonAfterPath(error, path);                                      \
