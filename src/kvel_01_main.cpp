@@ -122,7 +122,7 @@ void TForm1::Timer1Timer()
     Timer1->start();
 }
 
-// A list that cannot be read is reported; the other list still loads and the game stays usable.
+// A list that cannot be read is reported; the others still load and the game stays usable.
 void TForm1::LoadLists()
 {
     Form2->MemTableEh_C->open();
@@ -133,6 +133,9 @@ void TForm1::LoadLists()
     if (!Form2->lastError().isEmpty())
         ShowError(Form2->lastError(), this);
     Form2->LoadCities();
+    if (!Form2->lastError().isEmpty())
+        ShowError(Form2->lastError(), this);
+    Form2->LoadFacts();
     if (!Form2->lastError().isEmpty())
         ShowError(Form2->lastError(), this);
 }

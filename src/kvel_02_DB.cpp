@@ -4,6 +4,7 @@
 #include "kvel_02_DB.h"
 
 #include "kvel_000_str.h"
+#include "platform/cityfacts.h"
 #include "platform/dbnavigator.h"
 #include "platform/memtable.h"
 #include "platform/tablemodel.h"

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class CityFacts;
 class DBNavigator;
 class MemTable;
 class QFrame;
@@ -38,6 +39,11 @@ public:
     int LoadCities();
     int SaveCities();                    // -1 when the file could not be written
     QString lastError() const { return m_lastError; }
+
+    // Population and coordinates of the bundled cities, from CityFacts.txt (never written). A
+    // missing file leaves the table empty without an error; an unreadable one sets lastError().
+    int LoadFacts();
+    const CityFacts& Facts() const { return *m_facts; }
 
     // Appends a new city to the city index and the city table; false when the name is empty
     // or already known (ignoring case).
@@ -100,6 +106,7 @@ private:
     QStringList m_countryChoices;
     int m_countryChoiceIndex = -1;
     std::unique_ptr<MemTable> m_countries, m_cities, m_cityIndex;
+    std::unique_ptr<CityFacts> m_facts;
 };
 
 extern TForm2* Form2;

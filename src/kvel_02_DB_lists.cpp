@@ -3,6 +3,7 @@
 #include "kvel_02_DB.h"
 
 #include "kvel_000_str.h"
+#include "platform/cityfacts.h"
 #include "platform/memtable.h"
 #include "platform/textfile.h"
 
@@ -13,6 +14,7 @@ namespace {
 
 const QString kCountriesFile = QStringLiteral("Countries.txt");
 const QString kCitiesFile = QStringLiteral("Cities.txt");
+const QString kFactsFile = QStringLiteral("CityFacts.txt");
 const QString kDelimiters = QStringLiteral("\t|");
 const QString kUnknownCountry = QStringLiteral("0=Неизвестно");
 
@@ -96,6 +98,8 @@ void TForm2::createTables()
     m_cityIndex = std::make_unique<MemTable>(QStringLiteral("MemTableEh_T0"));
     addCityFields(*m_cityIndex, false);
 
+    m_facts = std::make_unique<CityFacts>();
+
     MemTableEh_C = m_countries.get();
     MemTableEh_T = m_cities.get();
     MemTableEh_T0 = m_cityIndex.get();
@@ -159,6 +163,25 @@ int TForm2::LoadCities()
         raw = QString();
     }
     MemTableEh_T->first();
+    return int(lines.size());
+}
+
+int TForm2::LoadFacts()
+{
+    m_lastError.clear();
+    m_facts->clear();
+    const QString path = ProgramDir + kFactsFile;
+    if (!QFileInfo::exists(path))
+        return 0;
+    QStringList lines;
+    if (!ReadTextLines(path, &lines, &m_lastError))
+        return 0;
+    CityFact fact;
+    for (QString& raw : lines) {
+        if (ParseFactLine(raw, &fact))
+            m_facts->add(std::move(fact));
+        raw = QString();
+    }
     return int(lines.size());
 }
 

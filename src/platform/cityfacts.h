@@ -1,0 +1,45 @@
+#pragma once
+// The facts table: population and coordinates of the bundled cities, read from CityFacts.txt.
+// The game never writes it. Cities are found by their folded name (FoldCityName), so every
+// spelling a player may use finds the same facts.
+
+#include <QHash>
+#include <QString>
+#include <QStringView>
+
+#include <cmath>
+#include <vector>
+
+struct CityFact {
+    qint32 countryCode = 0;
+    QString city;
+    qint64 population = 0;                   // 0: not known
+    double latitude = std::nan("");          // decimal degrees, NaN: no coordinates
+    double longitude = std::nan("");
+
+    bool hasCoordinates() const { return !std::isnan(latitude) && !std::isnan(longitude); }
+};
+
+class CityFacts {
+public:
+    void clear();
+    // Adds a city's facts; false (and nothing added) when the name is empty or already present.
+    bool add(CityFact fact);
+
+    const CityFact* find(QStringView city) const;     // nullptr when the city has no facts
+    qint64 population(QStringView city) const;        // 0 when not known
+
+    int count() const { return int(m_facts.size()); }
+    const CityFact& at(int i) const { return m_facts[size_t(i)]; }
+    const std::vector<CityFact>& all() const { return m_facts; }
+
+private:
+    std::vector<CityFact> m_facts;
+    QHash<QString, int> m_byFoldedName;
+};
+
+// One line of the facts file, "country code|city|population|latitude|longitude", with the list
+// files' syntax (trimmed; empty lines and comments starting with *, / or ; skipped; TAB or | between
+// fields, empty fields not counted). False for a line that gives no city. A population that is not
+// a whole number of zero or more reads 0; coordinates out of range or unreadable read as none.
+bool ParseFactLine(QStringView line, CityFact* fact);

@@ -1,0 +1,78 @@
+// The facts table: reading its lines and finding a city however its name is written.
+
+#include "platform/cityfacts.h"
+
+#include <QTest>
+
+class TestCityFacts : public QObject {
+    Q_OBJECT
+private slots:
+    void parseLine_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("city");
+        QTest::addColumn<qint64>("population");
+        QTest::addColumn<double>("latitude");
+        QTest::addColumn<double>("longitude");
+        const double none = std::nan("");
+        QTest::newRow("full") << "643|Москва|12506468|55.7522|37.6156" << true << 643 << "Москва"
+                              << qint64(12506468) << 55.7522 << 37.6156;
+        QTest::newRow("south west") << " 32 |Буэнос-Айрес|13076300|-34.6132|-58.3772 " << true << 32
+                                    << "Буэнос-Айрес" << qint64(13076300) << -34.6132 << -58.3772;
+        QTest::newRow("tab and empty field") << "643\t\tОрёл||318136|52.9651|36.0785" << true << 643 << "Орёл"
+                                             << qint64(318136) << 52.9651 << 36.0785;
+        QTest::newRow("no coordinates") << "643|Тверь|400000" << true << 643 << "Тверь" << qint64(400000)
+                                        << none << none;
+        QTest::newRow("latitude out of range") << "1|Икс|5|91|10" << true << 1 << "Икс" << qint64(5) << none << none;
+        QTest::newRow("longitude unreadable") << "1|Икс|5|10|восток" << true << 1 << "Икс" << qint64(5) << none << none;
+        QTest::newRow("negative population") << "1|Икс|-5|1|2" << true << 1 << "Икс" << qint64(0) << 1.0 << 2.0;
+        QTest::newRow("bad code") << "x|Икс|5|1|2" << true << 0 << "Икс" << qint64(5) << 1.0 << 2.0;
+        QTest::newRow("comment") << " ;643|Москва|1|2|3" << false << 0 << "" << qint64(0) << none << none;
+        QTest::newRow("empty") << "   " << false << 0 << "" << qint64(0) << none << none;
+        QTest::newRow("code only") << "643|" << false << 0 << "" << qint64(0) << none << none;
+    }
+    void parseLine()
+    {
+        QFETCH(QString, line);
+        QFETCH(bool, taken);
+        CityFact fact;
+        QCOMPARE(ParseFactLine(line, &fact), taken);
+        if (!taken)
+            return;
+        QFETCH(int, code);
+        QFETCH(QString, city);
+        QFETCH(qint64, population);
+        QFETCH(double, latitude);
+        QFETCH(double, longitude);
+        QCOMPARE(fact.countryCode, code);
+        QCOMPARE(fact.city, city);
+        QCOMPARE(fact.population, population);
+        QCOMPARE(fact.hasCoordinates(), !std::isnan(latitude));
+        if (fact.hasCoordinates()) {
+            QCOMPARE(fact.latitude, latitude);
+            QCOMPARE(fact.longitude, longitude);
+        }
+    }
+
+    void findsEverySpellingAndKeepsTheFirst()
+    {
+        CityFacts facts;
+        QVERIFY(facts.add({643, QStringLiteral("Орёл"), 300000, 52.9, 36.0}));
+        QVERIFY(facts.add({643, QStringLiteral("Ростов-на-Дону"), 1100000, 47.2, 39.7}));
+        QVERIFY(!facts.add({100, QStringLiteral("ОРЕЛ"), 5, 1, 1}));
+        QVERIFY(!facts.add({100, QStringLiteral(" - "), 5, 1, 1}));
+        QCOMPARE(facts.count(), 2);
+        QVERIFY(facts.find(u"орел"));
+        QCOMPARE(facts.find(u"орел")->population, qint64(300000));
+        QCOMPARE(facts.population(u"ростов на дону"), qint64(1100000));
+        QCOMPARE(facts.population(u"Тверь"), qint64(0));
+        QVERIFY(!facts.find(u"Тверь"));
+        facts.clear();
+        QVERIFY(!facts.find(u"Орёл"));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestCityFacts)
+#include "tst_cityfacts.moc"
