@@ -107,6 +107,11 @@ private:
     int m_countryChoiceIndex = -1;
     std::unique_ptr<MemTable> m_countries, m_cities, m_cityIndex;
     std::unique_ptr<CityFacts> m_facts;
+    // Where AddCity writes, looked up once: it runs for every line of the city list.
+    struct CityFields {
+        int indexCity = -1;
+        int city = -1, note = -1, codeCounty = -1, used = -1;
+    } m_cityFields;
 };
 
 extern TForm2* Form2;

@@ -9,13 +9,13 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 
 namespace {
 
 const QString kCountriesFile = QStringLiteral("Countries.txt");
 const QString kCitiesFile = QStringLiteral("Cities.txt");
 const QString kFactsFile = QStringLiteral("CityFacts.txt");
-const QString kDelimiters = QStringLiteral("\t|");
 const QString kUnknownCountry = QStringLiteral("0=Неизвестно");
 
 using Field = MemTable::Field;
@@ -31,24 +31,54 @@ Field textField(const QString& name, const QString& label = {}, int width = 0)
     return Field{name, Type::String, 64, label, width, Qt::AlignLeft | Qt::AlignVCenter, !label.isEmpty()};
 }
 
-// One line of a list file, as the loaders take it.
+// One line of a list file, as the loaders take it: views into the file's text.
 struct ListLine {
     qint32 code = 0;
-    QString name;
-    QString note;
+    QStringView name;
+    QStringView note;
 };
 
-// False for an empty line and a comment; otherwise the line's code, name and note.
-bool parseListLine(const QString& raw, ListLine* out)
+// False for an empty line and a comment; otherwise the line's code, name and note: its first
+// three words, a run of TABs and '|' being one separator (so an empty field is no word).
+bool parseListLine(QStringView raw, ListLine* out)
 {
-    const QString line = TrimControl(raw);
+    const QStringView line = TrimControl(raw);
     if (line.isEmpty() || line[0] == u'*' || line[0] == u'/' || line[0] == u';')
         return false;
-    out->code = StrToIntDefTrim(ExtractWord(line, 1, kDelimiters, true), 0);
-    out->name = TrimControl(ExtractWord(line, 2, kDelimiters, true));
-    out->note = TrimControl(ExtractWord(line, 3, kDelimiters, true));
+    QStringView words[3];
+    const QChar* p = line.begin();
+    const QChar* const end = line.end();
+    const auto isDelimiter = [](QChar c) { return c == u'|' || c == u'\t'; };
+    for (QStringView& word : words) {
+        while (p != end && isDelimiter(*p))
+            ++p;
+        const QChar* const start = p;
+        while (p != end && !isDelimiter(*p))
+            ++p;
+        word = QStringView(start, p);
+    }
+    out->code = StrToIntDefTrim(words[0], 0);
+    out->name = TrimControl(words[1]);
+    out->note = TrimControl(words[2]);
     return true;
 }
+
+// One string for every copy of a note: a region or a district repeats down a whole list.
+class SharedTexts {
+public:
+    QString operator()(QStringView text)
+    {
+        if (text.isEmpty())
+            return {};
+        auto it = m_texts.constFind(text);
+        if (it == m_texts.constEnd())
+            it = m_texts.insert(text, text.toString());
+        return *it;
+    }
+
+private:
+    QHash<QStringView, QString> m_texts;   // the keys view the file's text, alive for the load
+};
 
 // The hourglass for the length of a load, restored on every way out.
 class BusyCursor {
@@ -103,6 +133,8 @@ void TForm2::createTables()
     MemTableEh_C = m_countries.get();
     MemTableEh_T = m_cities.get();
     MemTableEh_T0 = m_cityIndex.get();
+    m_cityFields = {m_cityIndex->fieldIndex(u"CITY"), m_cities->fieldIndex(u"CITY"), m_cities->fieldIndex(u"NOTE"),
+                    m_cities->fieldIndex(u"CodeCounty"), m_cities->fieldIndex(u"Used")};
 }
 
 int TForm2::LoadCountries()
@@ -115,27 +147,31 @@ int TForm2::LoadCountries()
     MemTableEh_C->emptyTable();
 
     const QString path = ProgramDir + kCountriesFile;
-    QStringList lines;
+    int lines = 0;
     if (QFileInfo::exists(path)) {
         BusyCursor busy;
-        if (ReadTextLines(path, &lines, &m_lastError)) {
+        QString text;
+        if (ReadText(path, &text, &m_lastError)) {
             const int country = MemTableEh_C->fieldIndex(u"COUNTRY");
             const int note = MemTableEh_C->fieldIndex(u"NOTE");
             const int code = MemTableEh_C->fieldIndex(u"CODE");
             ListLine line;
-            for (const QString& raw : std::as_const(lines)) {
-                if (!parseListLine(raw, &line) || line.name.isEmpty() || line.code <= 0
-                    || MemTableEh_C->contains(country, line.name))
-                    continue;
-                MemTableEh_C->appendRecord({{code, line.code}, {country, line.name}, {note, line.note}});
-                m_countryChoices.append(QString::number(line.code) + u'=' + line.name);
-            }
+            ForEachLine(text, [&](QStringView raw) {
+                ++lines;
+                if (!parseListLine(raw, &line) || line.name.isEmpty() || line.code <= 0)
+                    return;
+                const QString name = line.name.toString();
+                if (MemTableEh_C->contains(country, name))
+                    return;
+                MemTableEh_C->appendRecord({{code, line.code}, {country, name}, {note, line.note.toString()}});
+                m_countryChoices.append(QString::number(line.code) + u'=' + name);
+            });
             m_countryChoiceIndex = 0;
             MemTableEh_C->first();
         }
     }
     emit countryChoicesChanged(m_countryChoices, m_countryChoiceIndex);
-    return int(lines.size());
+    return lines;
 }
 
 int TForm2::LoadCities()
@@ -151,19 +187,21 @@ int TForm2::LoadCities()
     if (!QFileInfo::exists(path))
         return 0;
     BusyCursor busy;
-    QStringList lines;
-    if (!ReadTextLines(path, &lines, &m_lastError))
+    QString text;
+    if (!ReadText(path, &text, &m_lastError))
         return 0;
-    // Each line is dropped once read, so that the names kept reuse its memory: freed all at the
-    // end, the lines would leave holes among the names that stay resident for the whole run.
+    // The lines are read in place: only the names and notes kept are copied out of the text, which
+    // goes as one block at the end and leaves no holes among them.
+    int lines = 0;
     ListLine line;
-    for (QString& raw : lines) {
+    SharedTexts notes;
+    ForEachLine(text, [&](QStringView raw) {
+        ++lines;
         if (parseListLine(raw, &line) && !line.name.isEmpty())
-            AddCity(line.name, line.note, line.code);
-        raw = QString();
-    }
+            AddCity(line.name.toString(), notes(line.note), line.code);
+    });
     MemTableEh_T->first();
-    return int(lines.size());
+    return lines;
 }
 
 int TForm2::LoadFacts()
@@ -173,16 +211,17 @@ int TForm2::LoadFacts()
     const QString path = ProgramDir + kFactsFile;
     if (!QFileInfo::exists(path))
         return 0;
-    QStringList lines;
-    if (!ReadTextLines(path, &lines, &m_lastError))
+    QString text;
+    if (!ReadText(path, &text, &m_lastError))
         return 0;
+    int lines = 0;
     CityFact fact;
-    for (QString& raw : lines) {
+    ForEachLine(text, [&](QStringView raw) {
+        ++lines;
         if (ParseFactLine(raw, &fact))
             m_facts->add(std::move(fact));
-        raw = QString();
-    }
-    return int(lines.size());
+    });
+    return lines;
 }
 
 int TForm2::SaveCities()
@@ -216,15 +255,15 @@ bool TForm2::AddCity(const QString& City, const QString& Note, int CountryCode)
     const QString city = TrimControl(City);
     if (city.isEmpty())
         return false;
-    const int indexCity = MemTableEh_T0->fieldIndex(u"CITY");
+    const int indexCity = m_cityFields.indexCity;
     if (MemTableEh_T0->contains(indexCity, city))
         return false;
     MemTableEh_T0->appendRecord({{indexCity, city}});
     MemTable& t = *MemTableEh_T;
-    t.appendRecord({{t.fieldIndex(u"CITY"), city},
-                    {t.fieldIndex(u"NOTE"), TrimControl(Note)},
-                    {t.fieldIndex(u"CodeCounty"), CountryCode},
-                    {t.fieldIndex(u"Used"), 0}});
+    t.appendRecord({{m_cityFields.city, city},
+                    {m_cityFields.note, TrimControl(Note)},
+                    {m_cityFields.codeCounty, CountryCode},
+                    {m_cityFields.used, 0}});
     return true;
 }
 

@@ -1,7 +1,8 @@
 // The game's start-up as the main block runs it, ended the moment Start becomes usable, for
-// bench_startup to time as a whole process. The list files are read from the folder given.
+// bench_startup to time as a whole process. The list files (Countries.txt, Cities.txt,
+// CityFacts.txt) are read from the folder given; a folder without them starts the game empty.
 //
-//   startup_game <folder holding Countries.txt and Cities.txt>
+//   startup_game <program folder>
 //
 // Exit status 0 when Start became usable; 2 for bad arguments; 3 when it never did; 4 when a
 // message box came up (a list could not be read), which would otherwise wait for an answer.
@@ -37,29 +38,20 @@ protected:
     }
 };
 
-bool hasLists(const QString& folder)
-{
-    for (const char* name : {"Countries.txt", "Cities.txt"}) {
-        const QFileInfo file(QDir(folder).filePath(QLatin1String(name)));
-        if (!file.isFile() || !file.isReadable()) {
-            std::fprintf(stderr, "startup_game: %s cannot be read\n", qPrintable(file.filePath()));
-            return false;
-        }
-    }
-    return true;
-}
 
 }   // namespace
 
 int main(int argc, char* argv[])
 {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: startup_game <folder holding Countries.txt and Cities.txt>\n");
+        std::fprintf(stderr, "usage: startup_game <program folder>\n");
         return 2;
     }
     const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
-    if (!hasLists(folder))
+    if (!QFileInfo(folder).isDir()) {
+        std::fprintf(stderr, "startup_game: %s is not a folder\n", qPrintable(folder));
         return 2;
+    }
 
     // As src/main.cpp, with the program folder moved to the prepared lists.
     QApplication app(argc, argv);

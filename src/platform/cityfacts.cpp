@@ -2,24 +2,30 @@
 
 #include "platform/cityname.h"
 
+#include <charconv>
+#include <limits>
+#include <type_traits>
+
 namespace {
 
-// The fields of a line split at TAB and |, runs counting as one separator.
-std::vector<QStringView> splitFields(QStringView line, int wanted)
+constexpr int kFields = 5;
+
+// The first fields of a line split at TAB and |, runs counting as one separator; their number.
+int splitFields(QStringView line, QStringView (&fields)[kFields])
 {
-    std::vector<QStringView> fields;
+    int found = 0;
     qsizetype start = -1;
-    for (qsizetype i = 0; i <= line.size() && int(fields.size()) < wanted; ++i) {
+    for (qsizetype i = 0; i <= line.size() && found < kFields; ++i) {
         const bool delimiter = i == line.size() || line[i] == u'\t' || line[i] == u'|';
         if (delimiter) {
             if (start >= 0)
-                fields.push_back(line.mid(start, i - start));
+                fields[found++] = line.mid(start, i - start);
             start = -1;
         } else if (start < 0) {
             start = i;
         }
     }
-    return fields;
+    return found;
 }
 
 QStringView trimmed(QStringView s)
@@ -32,10 +38,42 @@ QStringView trimmed(QStringView s)
     return s.mid(b, e - b);
 }
 
+// A number as QStringView::toDouble and toLongLong read it in the C locale, without their cost,
+// which was most of the load: ASCII only, an optional sign, nothing after the number.
+template <class Number> Number number(QStringView text, bool* ok)
+{
+    char ascii[64];
+    *ok = false;
+    if (text.size() >= qsizetype(sizeof ascii)) {
+        if constexpr (std::is_floating_point_v<Number>)
+            return text.toDouble(ok);
+        else
+            return text.toLongLong(ok);
+    }
+    qsizetype n = 0;
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return 0;
+        ascii[n++] = char(c.unicode());
+    }
+    const char* begin = ascii;
+    if (n > 1 && ascii[0] == '+' && ascii[1] != '-')
+        ++begin;   // from_chars takes no plus sign
+    Number v = 0;
+    const auto [end, error] = std::from_chars(begin, ascii + n, v);
+    *ok = error == std::errc() && end == ascii + n && begin != end;
+    return v;
+}
+
+double decimal(QStringView text, bool* ok)
+{
+    return number<double>(text, ok);
+}
+
 double coordinate(QStringView text, double limit)
 {
     bool ok = false;
-    const double v = trimmed(text).toDouble(&ok);
+    const double v = decimal(trimmed(text), &ok);
     return ok && std::isfinite(v) && v >= -limit && v <= limit ? v : std::nan("");
 }
 
@@ -74,22 +112,23 @@ bool ParseFactLine(QStringView raw, CityFact* fact)
     const QStringView line = trimmed(raw);
     if (line.isEmpty() || line[0] == u'*' || line[0] == u'/' || line[0] == u';')
         return false;
-    const std::vector<QStringView> f = splitFields(line, 5);
-    if (f.size() < 2)
+    QStringView f[kFields];
+    const int fields = splitFields(line, f);
+    if (fields < 2)
         return false;
     CityFact out;
     bool ok = false;
-    out.countryCode = trimmed(f[0]).toInt(&ok);
-    if (!ok)
-        out.countryCode = 0;
+    const qint64 code = number<qint64>(trimmed(f[0]), &ok);
+    out.countryCode = ok && code >= std::numeric_limits<qint32>::min() && code <= std::numeric_limits<qint32>::max()
+                          ? qint32(code) : 0;
     out.city = CleanStoredText(f[1]);
     if (out.city.isEmpty())
         return false;
-    if (f.size() > 2) {
-        const qint64 population = trimmed(f[2]).toLongLong(&ok);
+    if (fields > 2) {
+        const qint64 population = number<qint64>(trimmed(f[2]), &ok);
         out.population = ok && population > 0 ? population : 0;
     }
-    if (f.size() > 4) {
+    if (fields > 4) {
         out.latitude = coordinate(f[3], 90.0);
         out.longitude = coordinate(f[4], 180.0);
         if (!out.hasCoordinates())

@@ -132,12 +132,7 @@ MemTable::~MemTable() = default;
 int MemTable::addField(const Field& field)
 {
     m_fields.push_back(field);
-    Column column;
-    if (field.type == FieldType::String)
-        column.text.resize(size_t(m_count));
-    else
-        column.number.resize(size_t(m_count));
-    m_columns.push_back(std::move(column));
+    m_columns.emplace_back();   // every record empty: no storage yet
     m_exact.emplace_back();
     m_prefix.emplace_back();
     return int(m_fields.size()) - 1;
@@ -183,10 +178,8 @@ void MemTable::emptyTable()
     m_buffer.clear();
     if (m_state != State::Inactive)
         m_state = State::Browse;
-    for (Column& c : m_columns) {
-        c.text.clear();
-        c.number.clear();
-    }
+    for (Column& c : m_columns)
+        c = Column();
     m_count = 0;
     m_sortDirty = false;
     dropIndexes();
@@ -250,7 +243,8 @@ bool MemTable::passesFilter(int row) const
 {
     if (m_filterField < 0)
         return true;
-    const qint64 v = m_columns[size_t(m_filterField)].number[size_t(row)];
+    const Column& c = m_columns[size_t(m_filterField)];
+    const qint64 v = c.stored ? c.number[size_t(row)] : 0;
     switch (m_filterOp) {
     case Less: return v < m_filterValue;
     case LessEqual: return v <= m_filterValue;
@@ -382,6 +376,7 @@ void MemTable::ensureSorted() const
     if (!m_sortDirty)
         return;
     m_sortDirty = false;
+    storeColumn(m_sortField);
     const std::vector<QString>& keysText = m_columns[size_t(m_sortField)].text;
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
@@ -395,7 +390,9 @@ void MemTable::ensureSorted() const
     std::stable_sort(order.begin(), order.end(),
                      [&](int a, int b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
     for (Column& c : m_columns) {
-        if (!c.text.empty()) {
+        if (!c.stored) {
+            continue;
+        } else if (!c.text.empty()) {
             std::vector<QString> t(static_cast<size_t>(m_count));
             for (int i = 0; i < m_count; ++i)
                 t[size_t(i)] = std::move(c.text[size_t(order[size_t(i)])]);
@@ -445,6 +442,7 @@ MemTable::ExactIndex& MemTable::exactIndex(int field) const
 // chained in; it is rebuilt when it would be more than half full.
 MemTable::ExactIndex& MemTable::exactIndexAsStored(int field) const
 {
+    storeColumn(field);
     auto& slot = m_exact[size_t(field)];
     const Column& c = m_columns[size_t(field)];
     const size_t buckets = std::max<size_t>(16, std::bit_ceil(size_t(m_count) * 2 + 2));
@@ -543,6 +541,7 @@ bool MemTable::locate(int field, const QVariant& key, LocateOptions options)
         return false;
     autoPost();
     ensureSorted();
+    storeColumn(field);
     int r = -1;
     const bool isText = m_fields[size_t(field)].type == FieldType::String;
     if (isText && (options & PartialKey)) {
@@ -589,24 +588,46 @@ QVariant MemTable::cell(int row, int field) const
 {
     const Column& c = m_columns[size_t(field)];
     if (m_fields[size_t(field)].type == FieldType::String)
-        return c.text[size_t(row)];
-    return c.number[size_t(row)];
+        return c.stored ? c.text[size_t(row)] : QString();
+    return c.stored ? c.number[size_t(row)] : qint32(0);
+}
+
+void MemTable::storeColumn(int field) const
+{
+    Column& c = m_columns[size_t(field)];
+    if (c.stored)
+        return;
+    if (m_fields[size_t(field)].type == FieldType::String)
+        c.text.resize(size_t(m_count));
+    else
+        c.number.resize(size_t(m_count));
+    c.stored = true;
 }
 
 void MemTable::storeCell(int row, int field, const QVariant& value)
 {
     Column& c = m_columns[size_t(field)];
     if (m_fields[size_t(field)].type == FieldType::String) {
-        c.text[size_t(row)] = value.typeId() == QMetaType::QString
-                                    ? *static_cast<const QString*>(value.constData())
-                                    : value.toString();
-    } else if (value.typeId() == QMetaType::Int) {
-        c.number[size_t(row)] = value.toInt();
+        QString text = value.typeId() == QMetaType::QString ? *static_cast<const QString*>(value.constData())
+                                                            : value.toString();
+        if (!c.stored && text.isEmpty())
+            return;
+        storeColumn(field);
+        c.text[size_t(row)] = std::move(text);
+        return;
+    }
+    qint32 number = 0;
+    if (value.typeId() == QMetaType::Int) {
+        number = value.toInt();
     } else {
         bool ok = false;
         const int v = value.toString().trimmed().toInt(&ok);
-        c.number[size_t(row)] = ok ? v : 0;
+        number = ok ? v : 0;
     }
+    if (!c.stored && number == 0)
+        return;
+    storeColumn(field);
+    c.number[size_t(row)] = number;
 }
 
 QVariant MemTable::value(int field) const
@@ -672,6 +693,8 @@ void MemTable::insertBlankRow(int position)
     for (size_t f = 0; f < m_fields.size(); ++f) {
         Column& c = m_columns[f];
         const bool atEnd = position == m_count;   // appending: the usual case, and the cheap one
+        if (!c.stored)
+            continue;
         if (m_fields[f].type == FieldType::String && atEnd)
             c.text.emplace_back();
         else if (m_fields[f].type == FieldType::String)
@@ -690,6 +713,8 @@ void MemTable::removeRow(int position)
 {
     for (size_t f = 0; f < m_fields.size(); ++f) {
         Column& c = m_columns[f];
+        if (!c.stored)
+            continue;
         if (m_fields[f].type == FieldType::String)
             c.text.erase(c.text.begin() + position);
         else
@@ -814,7 +839,7 @@ void MemTable::deleteRecord()
     changed();
 }
 
-void MemTable::appendRecord(const QList<std::pair<int, QVariant>>& values)
+void MemTable::appendRecord(std::initializer_list<std::pair<int, QVariant>> values)
 {
     if (m_state == State::Inactive)
         return;

@@ -13,6 +13,7 @@
 #include <QVariant>
 #include <Qt>
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -101,7 +102,7 @@ public:
     void fillField(int field, const QVariant& value);
 
     // Appends and posts a whole record at once (values by field index; missing ones stay empty).
-    void appendRecord(const QList<std::pair<int, QVariant>>& values);
+    void appendRecord(std::initializer_list<std::pair<int, QVariant>> values);
 
     // Direct access by record position (record order, ignoring the filter), for views.
     QVariant valueAt(int row, int field) const;
@@ -112,9 +113,12 @@ public:
     quint64 generation() const { return m_generation; }
 
 private:
+    // A column holds no storage until a record gets a value other than the empty one: the city
+    // index declares six fields and writes one, and a million records would carry the other five.
     struct Column {
         std::vector<QString> text;       // string fields
         std::vector<qint32> number;      // integer fields
+        bool stored = false;             // false: every record holds the empty string or 0
     };
     struct ExactIndex;
     struct PrefixIndex;
@@ -123,6 +127,7 @@ private:
     bool passesFilter(int row) const;   // the condition, whether or not the filter is on
     void forgetHiddenRuns();
     QVariant cell(int row, int field) const;
+    void storeColumn(int field) const;     // gives a column its storage, every record empty
     void storeCell(int row, int field, const QVariant& value);
     void insertBlankRow(int position);
     void removeRow(int position);

@@ -26,8 +26,12 @@ private slots:
         QTest::newRow("no coordinates") << "643|Тверь|400000" << true << 643 << "Тверь" << qint64(400000)
                                         << none << none;
         QTest::newRow("latitude out of range") << "1|Икс|5|91|10" << true << 1 << "Икс" << qint64(5) << none << none;
+        QTest::newRow("signs and exponent") << "1|Икс|5|+10.5|-2e1" << true << 1 << "Икс" << qint64(5) << 10.5 << -20.0;
+        QTest::newRow("comma decimal") << "1|Икс|5|10,5|20" << true << 1 << "Икс" << qint64(5) << none << none;
+        QTest::newRow("non-ASCII digit") << "1|Икс|5|1\u0661|20" << true << 1 << "Икс" << qint64(5) << none << none;
         QTest::newRow("longitude unreadable") << "1|Икс|5|10|восток" << true << 1 << "Икс" << qint64(5) << none << none;
         QTest::newRow("negative population") << "1|Икс|-5|1|2" << true << 1 << "Икс" << qint64(0) << 1.0 << 2.0;
+        QTest::newRow("code past 32 bits") << "4294967939|Икс|+5|1|2" << true << 0 << "Икс" << qint64(5) << 1.0 << 2.0;
         QTest::newRow("bad code") << "x|Икс|5|1|2" << true << 0 << "Икс" << qint64(5) << 1.0 << 2.0;
         QTest::newRow("comment") << " ;643|Москва|1|2|3" << false << 0 << "" << qint64(0) << none << none;
         QTest::newRow("empty") << "   " << false << 0 << "" << qint64(0) << none << none;
