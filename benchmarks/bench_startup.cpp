@@ -114,11 +114,12 @@ struct Run {
 };
 
 // Launches the program and waits for its end.
-Run launch(const std::string& program, const std::string& argument = {})
+Run launch(const std::string& program, const std::string& argument = {}, const std::string& option = {})
 {
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    if (!argument.empty())
-        argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string* given : {&argument, &option})
+        if (!given->empty())
+            argv.push_back(const_cast<char*>(given->c_str()));
     argv.push_back(nullptr);
 
     // Qt's warnings would be mixed into the report; they are kept for a failure's message.
@@ -177,6 +178,14 @@ Run launchGameWithFacts()
     return launchGame(Lists::BundledWithFacts);
 }
 
+// The same, with the facts table made from the file before the end rather than when first needed.
+Run launchGameWithFactsTable()
+{
+    Run run = launch(STARTUP_GAME, lists(Lists::BundledWithFacts).path(), "--facts");
+    run.ms -= kFirstTickMs;
+    return run;
+}
+
 Run launchGameWithoutLists()
 {
     return launchGame(Lists::None);
@@ -191,8 +200,8 @@ bool prepared(benchmark::State& state)
         }
     }
     // One launch of each beforehand, so that none is timed with a cold file cache.
-    for (const Run& run :
-         {launchEmpty(), launchWithLabel(), launchGame(), launchGameWithFacts(), launchGameWithoutLists()}) {
+    for (const Run& run : {launchEmpty(), launchWithLabel(), launchGame(), launchGameWithFacts(),
+                           launchGameWithFactsTable(), launchGameWithoutLists()}) {
         if (!run.error.empty()) {
             state.SkipWithError(run.error.c_str());
             return false;
@@ -280,29 +289,33 @@ void BM_Startup_GameOverEmptyMainWindow_Ratio(benchmark::State& state)
     state.counters["target_ratio"] = kTargetRatio;
 }
 
-// The game in its three folders in every iteration, the order turning round each time, so that a
-// change in the machine's load falls on all three; the ratios are those of the medians, of wall
-// time and of the children's processor time. The iteration's time is that with lists and facts.
+// The game in its three folders in every iteration (and once more asking for the facts table at
+// the end), the order turning round each time, so that a change in the machine's load falls on
+// all; the ratios are those of the medians, of wall time and of the children's processor time.
+// The iteration's time is that with lists and facts.
 void BM_Startup_GameWithListsOverNoLists_Ratio(benchmark::State& state)
 {
     if (!prepared(state))
         return;
-    Run (*const launchers[3])() = {launchGameWithoutLists, launchGame, launchGameWithFacts};
-    std::vector<double> wall[3];
-    std::vector<double> cpu[3];
+    constexpr int kCases = 4;
+    Run (*const launchers[kCases])() = {launchGameWithoutLists, launchGame, launchGameWithFacts,
+                                        launchGameWithFactsTable};
+    const char* const names[kCases] = {"no_lists", "lists", "lists_facts", "lists_facts_table"};
+    std::vector<double> wall[kCases];
+    std::vector<double> cpu[kCases];
     int turn = 0;
     for (auto _ : state) {
-        Run runs[3];
-        for (int i = 0; i < 3; ++i) {
-            const int which = (turn + i) % 3;
+        Run runs[kCases];
+        for (int i = 0; i < kCases; ++i) {
+            const int which = (turn + i) % kCases;
             runs[which] = launchers[which]();
             if (!runs[which].error.empty()) {
                 state.SkipWithError(runs[which].error.c_str());
                 return;
             }
         }
-        turn = (turn + 1) % 3;
-        for (int which = 0; which < 3; ++which) {
+        turn = (turn + 1) % kCases;
+        for (int which = 0; which < kCases; ++which) {
             wall[which].push_back(runs[which].ms);
             cpu[which].push_back(runs[which].cpuMs);
         }
@@ -311,12 +324,12 @@ void BM_Startup_GameWithListsOverNoLists_Ratio(benchmark::State& state)
     const double none = median(wall[0]);
     const double noneCpu = median(cpu[0]);
     state.counters["no_lists_ms"] = none;
-    state.counters["lists_ms"] = median(wall[1]);
-    state.counters["lists_facts_ms"] = median(wall[2]);
-    state.counters["ratio_lists"] = none > 0 ? median(wall[1]) / none : 0;
-    state.counters["ratio_lists_facts"] = none > 0 ? median(wall[2]) / none : 0;
-    state.counters["cpu_ratio_lists"] = noneCpu > 0 ? median(cpu[1]) / noneCpu : 0;
-    state.counters["cpu_ratio_lists_facts"] = noneCpu > 0 ? median(cpu[2]) / noneCpu : 0;
+    for (int which = 1; which < kCases; ++which) {
+        const std::string name = names[which];
+        state.counters[name + "_ms"] = median(wall[which]);
+        state.counters["ratio_" + name] = none > 0 ? median(wall[which]) / none : 0;
+        state.counters["cpu_ratio_" + name] = noneCpu > 0 ? median(cpu[which]) / noneCpu : 0;
+    }
     state.counters["target_ratio"] = kListsTargetRatio;
 }
 

@@ -11,6 +11,9 @@
 #include <QGuiApplication>
 #include <QHash>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 const QString kCountriesFile = QStringLiteral("Countries.txt");
@@ -63,21 +66,22 @@ bool parseListLine(QStringView raw, ListLine* out)
     return true;
 }
 
-// One string for every copy of a note: a region or a district repeats down a whole list.
+// One string for the copies of a note that recur (a region, a district): each note is looked up
+// in a small table by its hash and shares the string found there when it is the same text.
 class SharedTexts {
 public:
     QString operator()(QStringView text)
     {
         if (text.isEmpty())
             return {};
-        auto it = m_texts.constFind(text);
-        if (it == m_texts.constEnd())
-            it = m_texts.insert(text, text.toString());
-        return *it;
+        QString& slot = m_slots[qHash(text) & (m_slots.size() - 1)];
+        if (slot != text)
+            slot = text.toString();
+        return slot;
     }
 
 private:
-    QHash<QStringView, QString> m_texts;   // the keys view the file's text, alive for the load
+    std::vector<QString> m_slots = std::vector<QString>(4096);
 };
 
 // The hourglass for the length of a load, restored on every way out.
@@ -192,6 +196,11 @@ int TForm2::LoadCities()
         return 0;
     // The lines are read in place: only the names and notes kept are copied out of the text, which
     // goes as one block at the end and leaves no holes among them.
+    // Room for every line at once: growing a million records' columns step by step copies them
+    // again and again.
+    const int lineEnds = int(std::count(text.utf16(), text.utf16() + text.size(), u'\n'));
+    MemTableEh_T0->reserve(lineEnds + 1);
+    MemTableEh_T->reserve(lineEnds + 1);
     int lines = 0;
     ListLine line;
     SharedTexts notes;
@@ -208,6 +217,7 @@ int TForm2::LoadFacts()
 {
     m_lastError.clear();
     m_facts->clear();
+    m_factsText.clear();
     const QString path = ProgramDir + kFactsFile;
     if (!QFileInfo::exists(path))
         return 0;
@@ -215,13 +225,22 @@ int TForm2::LoadFacts()
     if (!ReadText(path, &text, &m_lastError))
         return 0;
     int lines = 0;
-    CityFact fact;
-    ForEachLine(text, [&](QStringView raw) {
-        ++lines;
-        if (ParseFactLine(raw, &fact))
-            m_facts->add(std::move(fact));
-    });
+    ForEachLine(text, [&lines](QStringView) { ++lines; });
+    m_factsText = std::move(text);
     return lines;
+}
+
+const CityFacts& TForm2::Facts() const
+{
+    if (!m_factsText.isEmpty()) {
+        CityFact fact;
+        ForEachLine(m_factsText, [this, &fact](QStringView raw) {
+            if (ParseFactLine(raw, &fact))
+                m_facts->add(std::move(fact));
+        });
+        m_factsText.clear();
+    }
+    return *m_facts;
 }
 
 int TForm2::SaveCities()

@@ -181,11 +181,24 @@ void MemTable::emptyTable()
     for (Column& c : m_columns)
         c = Column();
     m_count = 0;
+    m_reserved = 0;
     m_sortDirty = false;
     dropIndexes();
     m_current = -1;
     m_eof = m_bof = true;
     changed();
+}
+
+void MemTable::reserve(int records)
+{
+    m_reserved = records;
+    for (int f = 0; f < fieldCount(); ++f) {
+        Column& c = m_columns[size_t(f)];
+        if (c.stored && m_fields[size_t(f)].type == FieldType::String)
+            c.text.reserve(size_t(records));
+        else if (c.stored)
+            c.number.reserve(size_t(records));
+    }
 }
 
 // ---------------------------------------------------------------- filter
@@ -597,28 +610,34 @@ void MemTable::storeColumn(int field) const
     Column& c = m_columns[size_t(field)];
     if (c.stored)
         return;
-    if (m_fields[size_t(field)].type == FieldType::String)
+    if (m_fields[size_t(field)].type == FieldType::String) {
+        c.text.reserve(size_t(std::max(m_count, m_reserved)));
         c.text.resize(size_t(m_count));
-    else
+    } else {
+        c.number.reserve(size_t(std::max(m_count, m_reserved)));
         c.number.resize(size_t(m_count));
+    }
     c.stored = true;
 }
 
 void MemTable::storeCell(int row, int field, const QVariant& value)
 {
     Column& c = m_columns[size_t(field)];
+    // The loaders store a string or an int into every new record: read them without conversion.
     if (m_fields[size_t(field)].type == FieldType::String) {
-        QString text = value.typeId() == QMetaType::QString ? *static_cast<const QString*>(value.constData())
-                                                            : value.toString();
+        QString text = value.metaType() == QMetaType::fromType<QString>()
+                           ? *static_cast<const QString*>(value.constData())
+                           : value.toString();
         if (!c.stored && text.isEmpty())
             return;
-        storeColumn(field);
+        if (!c.stored)
+            storeColumn(field);
         c.text[size_t(row)] = std::move(text);
         return;
     }
     qint32 number = 0;
-    if (value.typeId() == QMetaType::Int) {
-        number = value.toInt();
+    if (value.metaType() == QMetaType::fromType<int>()) {
+        number = *static_cast<const int*>(value.constData());
     } else {
         bool ok = false;
         const int v = value.toString().trimmed().toInt(&ok);
@@ -626,7 +645,8 @@ void MemTable::storeCell(int row, int field, const QVariant& value)
     }
     if (!c.stored && number == 0)
         return;
-    storeColumn(field);
+    if (!c.stored)
+        storeColumn(field);
     c.number[size_t(row)] = number;
 }
 

@@ -54,6 +54,7 @@ public:
     bool isOpen() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
     void emptyTable();                                         // removes every record
+    void reserve(int records);                                 // room for this many, as a load knows
 
     // --- filter: "FIELD<op>number" with optional parentheses; op one of < <= = >= > <>
     bool setFilterText(const QString& text);                   // false when it cannot be parsed
@@ -163,6 +164,7 @@ private:
     // loading many records stays linear; the storage and indexes are therefore mutable.
     mutable std::vector<Column> m_columns;
     mutable int m_count = 0;
+    int m_reserved = 0;
     mutable bool m_sortDirty = false;
     mutable std::vector<std::unique_ptr<ExactIndex>> m_exact;    // per field, built on demand
     mutable std::vector<std::unique_ptr<PrefixIndex>> m_prefix;  // per field, built on demand

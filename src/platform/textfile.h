@@ -14,20 +14,28 @@ QString DecodeText(const QByteArray& bytes);
 // Lines end at CR LF, a lone CR or a lone LF; a final line ending does not start another line.
 template <class Visit> void ForEachLine(QStringView text, Visit&& visit)
 {
-    const QChar* const begin = text.data();
-    const QChar* const end = begin + text.size();
-    const QChar* start = begin;
-    for (const QChar* p = begin; p != end; ++p) {
-        const char16_t c = p->unicode();
-        if (c > u'\r' || (c != u'\r' && c != u'\n'))
-            continue;
-        visit(QStringView(start, p));
-        if (c == u'\r' && p + 1 != end && p[1] == u'\n')
-            ++p;
-        start = p + 1;
+    // Qt's character search is vectorised: a line is found in a few steps rather than per character.
+    // The next LF is remembered, so that a file of lone CRs is not searched to its end at every line.
+    const QChar* p = text.begin();
+    const QChar* const end = text.end();
+    const QChar* lf = nullptr;   // the first LF at or after p, or end when there is none
+    while (p != end) {
+        if (lf < p) {
+            const qsizetype at = QStringView(p, end).indexOf(u'\n');
+            lf = at < 0 ? end : p + at;
+        }
+        const QStringView line(p, lf);
+        const qsizetype cr = line.indexOf(u'\r');
+        if (cr < 0) {
+            visit(line);
+            p = lf == end ? end : lf + 1;
+        } else {
+            visit(line.first(cr));
+            p += cr + 1;
+            if (p != end && *p == u'\n')
+                ++p;
+        }
     }
-    if (start != end)
-        visit(QStringView(start, end));
 }
 
 // Splits at CR LF, a lone CR or a lone LF. A final line ending does not start another line.
