@@ -74,7 +74,10 @@ public:
     {
         if (text.isEmpty())
             return {};
-        QString& slot = m_slots[qHash(text) & (m_slots.size() - 1)];
+        size_t hash = size_t(text.size());
+        for (const QChar c : text)
+            hash = hash * 31 + c.unicode();
+        QString& slot = m_slots[(hash ^ (hash >> 11)) & (m_slots.size() - 1)];
         if (slot != text)
             slot = text.toString();
         return slot;
@@ -194,8 +197,6 @@ int TForm2::LoadCities()
     QString text;
     if (!ReadText(path, &text, &m_lastError))
         return 0;
-    // The lines are read in place: only the names and notes kept are copied out of the text, which
-    // goes as one block at the end and leaves no holes among them.
     // Room for every line at once: growing a million records' columns step by step copies them
     // again and again.
     const int lineEnds = int(std::count(text.utf16(), text.utf16() + text.size(), u'\n'));
@@ -204,10 +205,15 @@ int TForm2::LoadCities()
     int lines = 0;
     ListLine line;
     SharedTexts notes;
+    // The lines are read in place: only the names and notes kept are copied out of the text, which
+    // goes as one block at the end and leaves no holes among them. A note that repeats the name (a
+    // region named after its city) shares the name's string.
     ForEachLine(text, [&](QStringView raw) {
         ++lines;
-        if (parseListLine(raw, &line) && !line.name.isEmpty())
-            AddCity(line.name.toString(), notes(line.note), line.code);
+        if (!parseListLine(raw, &line) || line.name.isEmpty())
+            return;
+        const QString name = line.name.toString();
+        AddCity(name, line.note == line.name ? name : notes(line.note), line.code);
     });
     MemTableEh_T->first();
     return lines;
