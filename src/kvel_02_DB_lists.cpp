@@ -11,7 +11,6 @@
 #include <QGuiApplication>
 #include <QHash>
 
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -199,7 +198,7 @@ int TForm2::LoadCities()
         return 0;
     // Room for every line at once: growing a million records' columns step by step copies them
     // again and again.
-    const int lineEnds = int(std::count(text.utf16(), text.utf16() + text.size(), u'\n'));
+    const int lineEnds = int(CountLineFeeds(text));
     MemTableEh_T0->reserve(lineEnds + 1);
     MemTableEh_T->reserve(lineEnds + 1);
     int lines = 0;

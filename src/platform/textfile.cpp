@@ -7,6 +7,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <cstring>
+
 namespace {
 
 const char* const kAnsiCodePage = "windows-1251";
@@ -95,6 +97,44 @@ QString DecodeText(const QByteArray& bytes)
     if (nul >= 0)
         text.truncate(nul);
     return text;
+}
+
+// Four characters at a time: a line runs some thirty characters between its ends, and a word of
+// four tells at once whether any of them can be one (a code below 14: CR, LF, or rarely a TAB).
+const QChar* FindLineEnd(const QChar* from, const QChar* end)
+{
+    constexpr quint64 kOnes = 0x0001000100010001ull;
+    constexpr quint64 kHighBits = 0x8000800080008000ull;
+    const QChar* p = from;
+    for (; end - p >= 4; p += 4) {
+        quint64 word;
+        std::memcpy(&word, p, sizeof word);
+        if (((word - kOnes * 14) & ~word & kHighBits) != 0)
+            break;
+    }
+    for (; p != end; ++p)
+        if (*p == u'\n' || *p == u'\r')
+            return p;
+    return end;
+}
+
+qsizetype CountLineFeeds(QStringView text)
+{
+    // Blocks of a fixed length, which the compiler turns into vector code.
+    constexpr qsizetype kBlock = 64;
+    const char16_t* p = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype count = 0;
+    qsizetype i = 0;
+    for (; i + kBlock <= n; i += kBlock) {
+        unsigned block = 0;
+        for (qsizetype j = 0; j < kBlock; ++j)
+            block += p[i + j] == u'\n' ? 1u : 0u;
+        count += block;
+    }
+    for (; i < n; ++i)
+        count += p[i] == u'\n' ? 1 : 0;
+    return count;
 }
 
 QStringList SplitLines(QStringView text)

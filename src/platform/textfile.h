@@ -10,31 +10,25 @@
 // the text ends at its first NUL.
 QString DecodeText(const QByteArray& bytes);
 
+// The first CR or LF in [from, end), else end.
+const QChar* FindLineEnd(const QChar* from, const QChar* end);
+// The number of LFs in text: the number of lines, give or take one, without splitting it.
+qsizetype CountLineFeeds(QStringView text);
+
 // Calls visit(line) for every line of text, in order, as views into text: no line is copied.
 // Lines end at CR LF, a lone CR or a lone LF; a final line ending does not start another line.
 template <class Visit> void ForEachLine(QStringView text, Visit&& visit)
 {
-    // Qt's character search is vectorised: a line is found in a few steps rather than per character.
-    // The next LF is remembered, so that a file of lone CRs is not searched to its end at every line.
     const QChar* p = text.begin();
     const QChar* const end = text.end();
-    const QChar* lf = nullptr;   // the first LF at or after p, or end when there is none
     while (p != end) {
-        if (lf < p) {
-            const qsizetype at = QStringView(p, end).indexOf(u'\n');
-            lf = at < 0 ? end : p + at;
-        }
-        const QStringView line(p, lf);
-        const qsizetype cr = line.indexOf(u'\r');
-        if (cr < 0) {
-            visit(line);
-            p = lf == end ? end : lf + 1;
-        } else {
-            visit(line.first(cr));
-            p += cr + 1;
-            if (p != end && *p == u'\n')
-                ++p;
-        }
+        const QChar* const lineEnd = FindLineEnd(p, end);
+        visit(QStringView(p, lineEnd));
+        if (lineEnd == end)
+            break;
+        p = lineEnd + 1;
+        if (*lineEnd == u'\r' && p != end && *p == u'\n')
+            ++p;
     }
 }
 
