@@ -15,8 +15,10 @@ bool isSeparator(char32_t c)
 }
 
 // Simple case folding, inline for ASCII and the basic Cyrillic block (names are mostly these).
-char32_t foldLetter(char32_t c)
+inline char32_t foldLetter(char32_t c)
 {
+    if (c - 0x0430u < 0x20u)
+        return c;   // а to я: most letters of most names
     if (c < 0x80)
         return (c >= u'A' && c <= u'Z') ? c + 0x20 : c;
     if (c >= 0x0400 && c < 0x0460)
@@ -137,17 +139,26 @@ char32_t FoldedCityNameFirst(QStringView name)
     return FoldedReader(name).next();
 }
 
-bool IsUnstorableChar(QChar ch)
+namespace {
+
+inline bool isUnstorable(QChar ch)
 {
     const char16_t c = ch.unicode();
     return c < 0x20 || c == 0x7F || c == 0x2028 || c == 0x2029 || c == u'|';
+}
+
+} // namespace
+
+bool IsUnstorableChar(QChar c)
+{
+    return isUnstorable(c);
 }
 
 QString CleanStoredText(QStringView text)
 {
     QString out = text.toString();
     for (QChar& ch : out) {
-        if (IsUnstorableChar(ch))
+        if (isUnstorable(ch))
             ch = u' ';
     }
     qsizetype begin = 0, end = out.size();
@@ -161,7 +172,7 @@ QString CleanStoredText(QStringView text)
 QString CleanStoredText(const QString& text)
 {
     // Most names and notes need nothing: the loaders clean every field of a list.
-    const bool clean = std::none_of(text.begin(), text.end(), IsUnstorableChar)
+    const bool clean = std::none_of(text.begin(), text.end(), isUnstorable)
         && (text.isEmpty() || (text.front() != u' ' && text.back() != u' '));
     return clean ? text : CleanStoredText(QStringView(text));
 }

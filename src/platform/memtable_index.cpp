@@ -70,10 +70,17 @@ int ExactIndex::findText(const std::vector<QString>& text, QStringView key, Text
     const quint32 hash = quint32(FoldedCityNameHash(key));
     if (how == TextMatch::Exact)
         return walk(hash, [&](int r) { return text[size_t(r)] == key && visible(r); });
-    const int ignoringCase = walk(hash, [&](int r) { return sameIgnoringCase(text[size_t(r)], key) && visible(r); });
-    if (ignoringCase >= 0 || how == TextMatch::IgnoringCase)
-        return ignoringCase;
-    return walk(hash, [&](int r) { return SameCityName(text[size_t(r)], key) && visible(r); });
+    // One walk: at a million records every link of the chain is a cache miss.
+    int sameCity = -1;
+    const int ignoringCase = walk(hash, [&](int r) {
+        const QString& value = text[size_t(r)];
+        if (sameIgnoringCase(value, key))
+            return visible(r);
+        if (how == TextMatch::SameCity && sameCity < 0 && SameCityName(value, key) && visible(r))
+            sameCity = r;
+        return false;
+    });
+    return ignoringCase >= 0 ? ignoringCase : sameCity;
 }
 
 int ExactIndex::findNumber(const std::vector<qint32>& number, qint32 key, const RecordVisible& visible) const
