@@ -4,6 +4,7 @@
 
 #include "kvel_000_str.h"
 #include "platform/cityfacts.h"
+#include "platform/cityname.h"
 #include "platform/memtable.h"
 #include "platform/textfile.h"
 
@@ -33,7 +34,8 @@ Field textField(const QString& name, const QString& label = {}, int width = 0)
     return Field{name, Type::String, 64, label, width, Qt::AlignLeft | Qt::AlignVCenter, !label.isEmpty()};
 }
 
-// One line of a list file, as the loaders take it: views into the file's text.
+// One line of a list file, as the loaders take it: views into the file's text, the name and the
+// note as written (the loaders clean them with CleanStoredText as they keep them).
 struct ListLine {
     qint32 code = 0;
     QStringView name;
@@ -60,13 +62,14 @@ bool parseListLine(QStringView raw, ListLine* out)
         word = QStringView(start, p);
     }
     out->code = StrToIntDefTrim(words[0], 0);
-    out->name = TrimControl(words[1]);
-    out->note = TrimControl(words[2]);
+    out->name = words[1];
+    out->note = words[2];
     return true;
 }
 
 // One string for the copies of a note that recur (a region, a district): each note is looked up
-// in a small table by its hash and shares the string found there when it is the same text.
+// in a small table by its hash and shares the string found there when it is the same text. The
+// string kept is the note cleaned for storing.
 class SharedTexts {
 public:
     QString operator()(QStringView text)
@@ -76,14 +79,20 @@ public:
         size_t hash = size_t(text.size());
         for (const QChar c : text)
             hash = hash * 31 + c.unicode();
-        QString& slot = m_slots[(hash ^ (hash >> 11)) & (m_slots.size() - 1)];
-        if (slot != text)
-            slot = text.toString();
-        return slot;
+        Slot& slot = m_slots[(hash ^ (hash >> 11)) & (m_slots.size() - 1)];
+        if (slot.raw != text) {
+            slot.raw = text;
+            slot.clean = CleanStoredText(text);
+        }
+        return slot.clean;
     }
 
 private:
-    std::vector<QString> m_slots = std::vector<QString>(4096);
+    struct Slot {
+        QStringView raw;   // as written: a view of the file's text, which outlives the load
+        QString clean;
+    };
+    std::vector<Slot> m_slots = std::vector<Slot>(4096);
 };
 
 // The hourglass for the length of a load, restored on every way out.
@@ -164,12 +173,12 @@ int TForm2::LoadCountries()
             ListLine line;
             ForEachLine(text, [&](QStringView raw) {
                 ++lines;
-                if (!parseListLine(raw, &line) || line.name.isEmpty() || line.code <= 0)
+                if (!parseListLine(raw, &line) || line.code <= 0)
                     return;
-                const QString name = line.name.toString();
-                if (MemTableEh_C->contains(country, name))
+                const QString name = CleanStoredText(line.name);
+                if (name.isEmpty() || MemTableEh_C->contains(country, name))
                     return;
-                MemTableEh_C->appendRecord({{code, line.code}, {country, name}, {note, line.note.toString()}});
+                MemTableEh_C->appendRecord({{code, line.code}, {country, name}, {note, CleanStoredText(line.note)}});
                 m_countryChoices.append(QString::number(line.code) + u'=' + name);
             });
             m_countryChoiceIndex = 0;
@@ -209,10 +218,11 @@ int TForm2::LoadCities()
     // region named after its city) shares the name's string.
     ForEachLine(text, [&](QStringView raw) {
         ++lines;
-        if (!parseListLine(raw, &line) || line.name.isEmpty())
+        if (!parseListLine(raw, &line))
             return;
-        const QString name = line.name.toString();
-        AddCity(name, line.note == line.name ? name : notes(line.note), line.code);
+        const QString name = CleanStoredText(line.name);
+        if (!name.isEmpty())
+            AddCity(name, line.note == line.name ? name : notes(line.note), line.code);
     });
     MemTableEh_T->first();
     return lines;
@@ -261,11 +271,11 @@ int TForm2::SaveCities()
     QStringList lines;
     lines.reserve(t.totalRecordCount());
     for (int row = 0; row < t.totalRecordCount(); ++row) {
-        const QString name = TrimControl(t.valueAt(row, city).toString());
+        const QString name = CleanStoredText(t.valueAt(row, city).toString());
         if (name.isEmpty())
             continue;   // a row left nameless in the lists window: the loader would skip it anyway
         const qint32 value = t.valueAt(row, code).toInt();
-        lines.append(QString::number(value) + u'|' + name + u'|' + TrimControl(t.valueAt(row, note).toString()));
+        lines.append(QString::number(value) + u'|' + name + u'|' + CleanStoredText(t.valueAt(row, note).toString()));
     }
     t.setFiltered(true);
     SortIgnoringCase(lines);
@@ -276,16 +286,16 @@ int TForm2::SaveCities()
 
 bool TForm2::AddCity(const QString& City, const QString& Note, int CountryCode)
 {
-    const QString city = TrimControl(City);
+    const QString city = CleanStoredText(City);
     if (city.isEmpty())
         return false;
     const int indexCity = m_cityFields.indexCity;
-    if (MemTableEh_T0->contains(indexCity, city))
+    if (MemTableEh_T0->contains(indexCity, city, MemTable::FoldedName))
         return false;
     MemTableEh_T0->appendRecord({{indexCity, city}});
     MemTable& t = *MemTableEh_T;
     t.appendRecord({{m_cityFields.city, city},
-                    {m_cityFields.note, TrimControl(Note)},
+                    {m_cityFields.note, CleanStoredText(Note)},
                     {m_cityFields.codeCounty, CountryCode},
                     {m_cityFields.used, 0}});
     return true;
@@ -318,8 +328,8 @@ void TForm2::RebuildCityIndex()
     const int indexCity = index.fieldIndex(u"CITY");
     index.emptyTable();
     for (int row = 0; row < t.totalRecordCount(); ++row) {
-        const QString name = TrimControl(t.valueAt(row, city).toString());
-        if (!name.isEmpty() && !index.contains(indexCity, name))
+        const QString name = CleanStoredText(t.valueAt(row, city).toString());
+        if (!name.isEmpty() && !index.contains(indexCity, name, MemTable::FoldedName))
             index.appendRecord({{indexCity, name}});
     }
 }
