@@ -67,6 +67,13 @@ bool parseListLine(QStringView raw, ListLine* out)
     return true;
 }
 
+// A field as it is kept: copied out of the file's text once, then cleaned in place of a second
+// copy, which the few fields that need it only get.
+QString storedText(QStringView text)
+{
+    return CleanStoredText(text.toString());
+}
+
 // One string for the copies of a note that recur (a region, a district): each note is looked up
 // in a small table by its hash and shares the string found there when it is the same text. The
 // string kept is the note cleaned for storing.
@@ -82,7 +89,7 @@ public:
         Slot& slot = m_slots[(hash ^ (hash >> 11)) & (m_slots.size() - 1)];
         if (slot.raw != text) {
             slot.raw = text;
-            slot.clean = CleanStoredText(text);
+            slot.clean = storedText(text);
         }
         return slot.clean;
     }
@@ -175,10 +182,10 @@ int TForm2::LoadCountries()
                 ++lines;
                 if (!parseListLine(raw, &line) || line.code <= 0)
                     return;
-                const QString name = CleanStoredText(line.name);
+                const QString name = storedText(line.name);
                 if (name.isEmpty() || MemTableEh_C->contains(country, name))
                     return;
-                MemTableEh_C->appendRecord({{code, line.code}, {country, name}, {note, CleanStoredText(line.note)}});
+                MemTableEh_C->appendRecord({{code, line.code}, {country, name}, {note, storedText(line.note)}});
                 m_countryChoices.append(QString::number(line.code) + u'=' + name);
             });
             m_countryChoiceIndex = 0;
@@ -220,7 +227,7 @@ int TForm2::LoadCities()
         ++lines;
         if (!parseListLine(raw, &line))
             return;
-        const QString name = CleanStoredText(line.name);
+        const QString name = storedText(line.name);
         if (!name.isEmpty())
             AddCity(name, line.note == line.name ? name : notes(line.note), line.code);
     });
