@@ -10,8 +10,6 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QHash>
-
 #include <vector>
 
 namespace {
@@ -50,17 +48,7 @@ bool parseListLine(QStringView raw, ListLine* out)
     if (line.isEmpty() || line[0] == u'*' || line[0] == u'/' || line[0] == u';')
         return false;
     QStringView words[3];
-    const QChar* p = line.begin();
-    const QChar* const end = line.end();
-    const auto isDelimiter = [](QChar c) { return c == u'|' || c == u'\t'; };
-    for (QStringView& word : words) {
-        while (p != end && isDelimiter(*p))
-            ++p;
-        const QChar* const start = p;
-        while (p != end && !isDelimiter(*p))
-            ++p;
-        word = QStringView(start, p);
-    }
+    SplitFields(line, words, 3);
     out->code = StrToIntDefTrim(words[0], 0);
     out->name = words[1];
     out->note = words[2];

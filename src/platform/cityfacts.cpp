@@ -1,6 +1,7 @@
 #include "platform/cityfacts.h"
 
 #include "platform/cityname.h"
+#include "platform/textfile.h"
 
 #include <charconv>
 #include <limits>
@@ -9,24 +10,6 @@
 namespace {
 
 constexpr int kFields = 5;
-
-// The first fields of a line split at TAB and |, runs counting as one separator; their number.
-int splitFields(QStringView line, QStringView (&fields)[kFields])
-{
-    int found = 0;
-    qsizetype start = -1;
-    for (qsizetype i = 0; i <= line.size() && found < kFields; ++i) {
-        const bool delimiter = i == line.size() || line[i] == u'\t' || line[i] == u'|';
-        if (delimiter) {
-            if (start >= 0)
-                fields[found++] = line.mid(start, i - start);
-            start = -1;
-        } else if (start < 0) {
-            start = i;
-        }
-    }
-    return found;
-}
 
 QStringView trimmed(QStringView s)
 {
@@ -113,7 +96,7 @@ bool ParseFactLine(QStringView raw, CityFact* fact)
     if (line.isEmpty() || line[0] == u'*' || line[0] == u'/' || line[0] == u';')
         return false;
     QStringView f[kFields];
-    const int fields = splitFields(line, f);
+    const int fields = SplitFields(line, f, kFields);
     if (fields < 2)
         return false;
     CityFact out;

@@ -159,6 +159,25 @@ qsizetype CountLineFeeds(QStringView text)
     return count;
 }
 
+int SplitFields(QStringView line, QStringView* fields, int wanted)
+{
+    const auto isSeparator = [](QChar c) { return c == u'|' || c == u'\t'; };
+    const QChar* p = line.begin();
+    const QChar* const end = line.end();
+    int found = 0;
+    while (found < wanted) {
+        while (p != end && isSeparator(*p))
+            ++p;
+        if (p == end)
+            break;
+        const QChar* const start = p;
+        while (p != end && !isSeparator(*p))
+            ++p;
+        fields[found++] = QStringView(start, p);
+    }
+    return found;
+}
+
 QStringList SplitLines(QStringView text)
 {
     QStringList lines;

@@ -35,6 +35,11 @@ template <class Visit> void ForEachLine(QStringView text, Visit&& visit)
 // Splits at CR LF, a lone CR or a lone LF. A final line ending does not start another line.
 QStringList SplitLines(QStringView text);
 
+// The first `wanted` fields of a list file's line into fields[], as views: TAB and '|' separate
+// them, a run of them counting as one (so an empty field is no field). Returns how many were found;
+// the rest of fields[] is left as it was.
+int SplitFields(QStringView line, QStringView* fields, int wanted);
+
 // The reason a file operation failed, as the player reads it: the common ones (no such file, no
 // access, a folder, disk full, file too large, read-only file system) in Russian, any other in the
 // system's words. `systemReason` is the system's text (QFileDevice::errorString, qt_error_string).
