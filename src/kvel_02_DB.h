@@ -42,10 +42,10 @@ public:
 
     // Population and coordinates of the bundled cities, from CityFacts.txt (never written). A
     // missing file leaves the table empty without an error; an unreadable one sets lastError().
-    // The file is read here; its lines become the table when Facts() is first asked for, since
-    // nothing needs them before the first move and they cost as much as the city list.
+    // The file is read here; its lines become facts when the table is first asked (CityFacts),
+    // since nothing needs them before the first move and they cost as much as the city list.
     int LoadFacts();
-    const CityFacts& Facts() const;
+    const CityFacts& Facts() const { return *m_facts; }
 
     // Appends a new city to the city index and the city table; false when the name is empty
     // or already known (as the same city: SameCityName). Name and note are stored as
@@ -110,7 +110,6 @@ private:
     int m_countryChoiceIndex = -1;
     std::unique_ptr<MemTable> m_countries, m_cities, m_cityIndex;
     std::unique_ptr<CityFacts> m_facts;
-    mutable QString m_factsText;          // read by LoadFacts, not yet in m_facts
     // Where AddCity writes, looked up once: it runs for every line of the city list.
     struct CityFields {
         int indexCity = -1;

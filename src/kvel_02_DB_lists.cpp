@@ -227,7 +227,6 @@ int TForm2::LoadFacts()
 {
     m_lastError.clear();
     m_facts->clear();
-    m_factsText.clear();
     const QString path = ProgramDir + kFactsFile;
     if (!QFileInfo::exists(path))
         return 0;
@@ -236,21 +235,8 @@ int TForm2::LoadFacts()
         return 0;
     int lines = 0;
     ForEachLine(text, [&lines](QStringView) { ++lines; });
-    m_factsText = std::move(text);
+    m_facts->setText(std::move(text));
     return lines;
-}
-
-const CityFacts& TForm2::Facts() const
-{
-    if (!m_factsText.isEmpty()) {
-        CityFact fact;
-        ForEachLine(m_factsText, [this, &fact](QStringView raw) {
-            if (ParseFactLine(raw, &fact))
-                m_facts->add(std::move(fact));
-        });
-        m_factsText.clear();
-    }
-    return *m_facts;
 }
 
 int TForm2::SaveCities()

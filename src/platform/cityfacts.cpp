@@ -6,6 +6,7 @@
 #include <charconv>
 #include <limits>
 #include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -66,10 +67,37 @@ void CityFacts::clear()
 {
     m_facts.clear();
     m_byFoldedName.clear();
+    m_pendingText.clear();
+}
+
+void CityFacts::setText(QString text)
+{
+    clear();
+    m_pendingText = std::move(text);
+}
+
+void CityFacts::readPendingText() const
+{
+    if (m_pendingText.isEmpty())
+        return;
+    const QString text = std::exchange(m_pendingText, QString());
+    auto* self = const_cast<CityFacts*>(this);
+    CityFact fact;
+    ForEachLine(text, [self, &fact](QStringView line) {
+        if (ParseFactLine(line, &fact))
+            self->add(std::move(fact));
+    });
+}
+
+const std::vector<CityFact>& CityFacts::facts() const
+{
+    readPendingText();
+    return m_facts;
 }
 
 bool CityFacts::add(CityFact fact)
 {
+    readPendingText();
     const QString key = FoldCityName(fact.city);
     if (key.isEmpty() || m_byFoldedName.contains(key))
         return false;
@@ -80,6 +108,7 @@ bool CityFacts::add(CityFact fact)
 
 const CityFact* CityFacts::find(QStringView city) const
 {
+    readPendingText();
     const auto it = m_byFoldedName.constFind(FoldCityName(city));
     return it == m_byFoldedName.constEnd() ? nullptr : &m_facts[size_t(*it)];
 }

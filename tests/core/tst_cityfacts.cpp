@@ -60,6 +60,42 @@ private slots:
         }
     }
 
+    // The file's text is made into facts when the table is first asked, each question alike; a
+    // fact added afterwards comes after the file's, and clearing drops text not yet read.
+    void textIsReadWhenFirstAsked_data()
+    {
+        QTest::addColumn<int>("question");
+        QTest::newRow("count") << 0;
+        QTest::newRow("find") << 1;
+        QTest::newRow("population") << 2;
+        QTest::newRow("all") << 3;
+        QTest::newRow("add") << 4;
+    }
+    void textIsReadWhenFirstAsked()
+    {
+        QFETCH(int, question);
+        CityFacts facts;
+        facts.setText(QStringLiteral("; comment\r\n643|Москва|12506468|55.7522|37.6156\r\n643|москва|1\r\n"
+                                     "112|Минск|1996553"));
+        switch (question) {
+        case 0: QCOMPARE(facts.count(), 2); break;
+        case 1: QVERIFY(facts.find(u"Минск")); break;
+        case 2: QCOMPARE(facts.population(u"МОСКВА"), qint64(12506468)); break;
+        case 3: QCOMPARE(facts.all().size(), size_t(2)); break;
+        case 4: QVERIFY(!facts.add({1, QStringLiteral("Москва"), 5, 1, 1})); break;
+        }
+        QVERIFY(facts.add({643, QStringLiteral("Тверь"), 400000, 56.8, 35.9}));
+        QCOMPARE(facts.count(), 3);
+        QCOMPARE(facts.at(0).city, QStringLiteral("Москва"));
+        QCOMPARE(facts.at(2).city, QStringLiteral("Тверь"));
+        QCOMPARE(facts.population(u"москва"), qint64(12506468));
+
+        facts.setText(QStringLiteral("112|Минск|1"));
+        facts.clear();
+        QCOMPARE(facts.count(), 0);
+        QVERIFY(!facts.find(u"Минск"));
+    }
+
     void findsEverySpellingAndKeepsTheFirst()
     {
         CityFacts facts;
