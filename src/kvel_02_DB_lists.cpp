@@ -173,20 +173,21 @@ int TForm2::LoadFacts()
 {
     m_lastError.clear();
     m_facts->clear();
-    m_replies->invalidate();   // the populations change
     const QString path = ProgramDir + kFactsFile;
-    if (!QFileInfo::exists(path))
-        return 0;
     QStringList lines;
-    if (!ReadTextLines(path, &lines, &m_lastError))
-        return 0;
-    CityFact fact;
-    for (QString& raw : lines) {
-        if (ParseFactLine(raw, &fact))
-            m_facts->add(std::move(fact));
-        raw = QString();
+    bool read = false;
+    if (QFileInfo::exists(path) && (read = ReadTextLines(path, &lines, &m_lastError))) {
+        CityFact fact;
+        for (QString& raw : lines) {
+            if (ParseFactLine(raw, &fact))
+                m_facts->add(std::move(fact));
+            raw = QString();
+        }
     }
-    return int(lines.size());
+    // The opponents' lists rank the cities by population: read while the lists load, so that
+    // Start and the moves only follow the used flags.
+    m_replies->rebuild();
+    return read ? int(lines.size()) : 0;
 }
 
 int TForm2::SaveCities()
@@ -261,12 +262,12 @@ void TForm2::RebuildCityIndex()
     const int city = t.fieldIndex(u"CITY");
     const int indexCity = index.fieldIndex(u"CITY");
     index.emptyTable();
-    m_replies->invalidate();   // records and used flags may have changed in the grid
     for (int row = 0; row < t.totalRecordCount(); ++row) {
         const QString name = TrimControl(t.valueAt(row, city).toString());
         if (!name.isEmpty() && !index.contains(indexCity, name))
             index.appendRecord({{indexCity, name}});
     }
+    m_replies->rebuild();   // records and used flags may have changed in the grid
 }
 
 bool TForm2::LocateReply(Opponent mode, const QString& Letter)

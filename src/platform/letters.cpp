@@ -38,8 +38,27 @@ qsizetype firstCharacterLength(QStringView text)
 
 }   // namespace
 
+QChar QuickNextLetter(QStringView name)
+{
+    for (qsizetype i = name.size() - 1; i >= 0; --i) {
+        const char16_t c = name[i].unicode();
+        if (c < 0x80)
+            continue;   // no ASCII character upper-cases into the Russian alphabet
+        if (c < 0x0400 || c > 0x045F)
+            return {};
+        const char16_t upper = c >= 0x0450 ? c - 0x50 : c >= 0x0430 ? c - 0x20 : c;
+        if (upper == u'Ё')
+            return QChar(u'Е');
+        if (upper >= u'А' && upper <= u'Я' && upper != u'Ъ' && upper != u'Ы' && upper != u'Ь')
+            return QChar(upper);
+    }
+    return {};
+}
+
 QString NextLetterOf(QStringView name)
 {
+    if (const QChar quick = QuickNextLetter(name); !quick.isNull())
+        return QString(quick);
     QString letter;
     for (qsizetype i = name.size() - 1; i >= 0; --i) {
         letter = upperCharacter(name[i]);

@@ -10,6 +10,11 @@
 // first character, upper-cased by the locale's rules, whatever it is.
 QString NextLetterOf(QStringView name);
 
+// NextLetterOf without building a string, for the usual name: its letter, or a null QChar when
+// only the full rule can tell (a character outside ASCII and the basic Cyrillic block comes before
+// any Russian letter, or the name has none).
+QChar QuickNextLetter(QStringView name);
+
 // The first character of a text (a surrogate pair as one) with its letter case folded; names on
 // one letter share it. 0 for an empty text.
 char32_t LetterKey(QStringView text);

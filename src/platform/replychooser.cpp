@@ -28,6 +28,12 @@ void ReplyChooser::invalidate()
     m_buckets.clear();
     m_bucketOf.clear();
     m_pairs.clear();
+    m_pairOf.clear();
+}
+
+void ReplyChooser::rebuild()
+{
+    build();
 }
 
 void ReplyChooser::ensureBuilt()
@@ -52,15 +58,26 @@ ReplyChooser::Bucket& ReplyChooser::bucketForNew(char32_t key)
     return m_buckets[size_t(it->second)];
 }
 
-qint32 ReplyChooser::pairFor(qint32 bucket, const QString& next)
+qint32 ReplyChooser::pairFor(qint32 bucket, QStringView name)
 {
-    // A letter has a few dozen next letters at most.
-    for (const qint32 p : m_buckets[size_t(bucket)].pairs)
-        if (m_pairs[size_t(p)].next == next)
-            return p;
+    const QChar quick = QuickNextLetter(name);
+    const QString next = quick.isNull() ? NextLetterOf(name) : QString();
+    const quint64 key = (quint64(quint32(bucket)) << 32) | (quick.isNull() ? 0 : quick.unicode());
+    if (!quick.isNull()) {
+        if (const auto it = m_pairOf.find(key); it != m_pairOf.end())
+            return it->second;
+    } else {
+        // Rare: a letter outside the Russian alphabet; a bucket has a few such pairs at most.
+        for (const qint32 p : m_buckets[size_t(bucket)].pairs)
+            if (m_pairs[size_t(p)].next == next)
+                return p;
+    }
+    const QString letter = quick.isNull() ? next : QString(quick);
     const qint32 p = qint32(m_pairs.size());
-    m_pairs.push_back(Pair{next, LetterKey(next), IsSingleCharacter(next), {}, 0});
+    m_pairs.push_back(Pair{letter, LetterKey(letter), IsSingleCharacter(letter), {}, 0});
     m_buckets[size_t(bucket)].pairs.push_back(p);
+    if (!quick.isNull())
+        m_pairOf.emplace(key, p);
     return p;
 }
 
@@ -88,13 +105,17 @@ void ReplyChooser::build()
         bucket.byRecord.push_back(row);
         if (withFacts)
             m_population[size_t(row)] = std::max<qint64>(0, m_facts->population(name));
-        m_rowPair[size_t(row)] = pairFor(b, NextLetterOf(name));
+        m_rowPair[size_t(row)] = pairFor(b, name);
     }
+    std::vector<std::pair<qint64, qint32>> ranked;   // (-population, row): sorted in rank order
     for (Bucket& bucket : m_buckets) {
-        bucket.byRank = bucket.byRecord;
-        std::stable_sort(bucket.byRank.begin(), bucket.byRank.end(), [this](qint32 a, qint32 b) {
-            return m_population[size_t(a)] > m_population[size_t(b)];
-        });
+        ranked.clear();
+        for (const qint32 row : bucket.byRecord)
+            ranked.emplace_back(-m_population[size_t(row)], row);
+        std::sort(ranked.begin(), ranked.end());
+        bucket.byRank.resize(ranked.size());
+        for (size_t i = 0; i < ranked.size(); ++i)
+            bucket.byRank[i] = ranked[i].second;
         bucket.weights.resize(bucket.byRank.size());
         for (size_t i = 0; i < bucket.byRank.size(); ++i) {
             const qint32 row = bucket.byRank[i];
@@ -189,7 +210,7 @@ void ReplyChooser::cityAppended(int row)
     for (size_t i = size_t(rank); i < bucket.byRank.size(); ++i)
         m_rowRank[size_t(bucket.byRank[i])] = qint32(i);
     bucket.fenwickValid = false;
-    const qint32 p = pairFor(b, NextLetterOf(name));
+    const qint32 p = pairFor(b, name);
     m_rowPair[size_t(row)] = p;
     insertRanked(m_pairs[size_t(p)].byRank, row, m_pairs[size_t(p)].cursor);
     if (!used) {

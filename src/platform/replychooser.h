@@ -38,6 +38,7 @@ public:
 
     // --- keeping in step with the city table
     void invalidate();                  // records or facts changed wholesale: read again when asked
+    void rebuild();                     // read the table and the facts now
     void markAllFree();                 // the table's used flags were all reset
     void markUsed(int row);             // the record at this position became used
     void cityAppended(int row);         // a record was appended at this position (the end)
@@ -80,7 +81,7 @@ private:
     void resetBucket(Bucket& bucket);
     Bucket* bucketByKey(char32_t key);
     Bucket& bucketForNew(char32_t key);
-    qint32 pairFor(qint32 bucket, const QString& next);
+    qint32 pairFor(qint32 bucket, QStringView name);
     QString nameAt(int row) const;
     bool ranksBefore(int a, int b) const;   // more populous, then earlier in record order
     qint64 weightOf(int row) const;         // the population; 1 when it is not known
@@ -103,6 +104,7 @@ private:
     std::vector<Bucket> m_buckets;
     std::unordered_map<char32_t, qint32> m_bucketOf;
     std::vector<Pair> m_pairs;
+    std::unordered_map<quint64, qint32> m_pairOf;   // (bucket, one-unit next letter) → pair
     int m_freeTotal = 0;
 
     // per record

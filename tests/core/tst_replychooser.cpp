@@ -163,6 +163,7 @@ private slots:
     void learnedCityJoinsItsLetter();
     void countsFollowTheUsedFlags();
     void agreesWithAPlainWalk();
+    void nextLetterAgreesWithThePlainRule();
 };
 
 void TestReplyChooser::choice_data()
@@ -328,6 +329,21 @@ void TestReplyChooser::agreesWithAPlainWalk()
             else
                 QCOMPARE(w.chooser.choose(Opponent::ListOrder, u"К"_s), -1);
         }
+    }
+}
+
+// Names mixing Russian letters with ASCII, other Cyrillic letters (Ѓ, І), the extended Cyrillic
+// rounded ve (U+1C80, whose upper case is В), ß, Greek and a surrogate pair.
+void TestReplyChooser::nextLetterAgreesWithThePlainRule()
+{
+    const QString pieces[] = {u"а"_s, u"Ё"_s, u"ь"_s, u"Ы"_s, u"ъ"_s, u"й"_s, u"-"_s, u" "_s, u"7"_s, u"x"_s, u"Q"_s,
+                              u"ѓ"_s, u"І"_s, QString(QChar(0x1C80)), u"ß"_s, u"ω"_s, u"😀"_s, u"ё"_s};
+    QRandomGenerator rng(7);
+    for (int i = 0; i < 5000; ++i) {
+        QString name;
+        for (int n = rng.bounded(1, 6); n > 0; --n)
+            name += pieces[rng.bounded(int(std::size(pieces)))];
+        QCOMPARE(NextLetterOf(name), plainNextLetter(name));
     }
 }
 
