@@ -29,6 +29,7 @@ void ReplyChooser::invalidate()
     m_bucketOf.clear();
     m_pairs.clear();
     m_pairOf.clear();
+    m_appended.clear();
 }
 
 void ReplyChooser::rebuild()
@@ -36,10 +37,23 @@ void ReplyChooser::rebuild()
     build();
 }
 
+// A few cities learned during a game join their letters in place, each at the cost of its
+// letter's length; many at once (a list filled city by city) are read afresh, in one pass.
 void ReplyChooser::ensureBuilt()
 {
-    if (!m_built)
+    if (!m_built) {
         build();
+        return;
+    }
+    if (m_appended.empty())
+        return;
+    if (m_appended.size() * 16 > m_used.size()) {
+        build();
+        return;
+    }
+    for (const qint32 row : m_appended)
+        appendRow(row);
+    m_appended.clear();
 }
 
 ReplyChooser::Bucket* ReplyChooser::bucketByKey(char32_t key)
@@ -141,8 +155,8 @@ void ReplyChooser::resetBucket(Bucket& bucket)
 
 void ReplyChooser::markAllFree()
 {
-    if (!m_built) {
-        build();
+    if (!m_built || !m_appended.empty()) {
+        build();   // the table's flags were all just reset: reading it gives all free
         return;
     }
     std::fill(m_used.begin(), m_used.end(), quint8(0));
@@ -155,7 +169,10 @@ void ReplyChooser::markAllFree()
 
 void ReplyChooser::markUsed(int row)
 {
-    if (!m_built || row < 0 || size_t(row) >= m_used.size() || m_used[size_t(row)])
+    if (!m_built)
+        return;   // read from the table when next asked
+    ensureBuilt();
+    if (row < 0 || size_t(row) >= m_used.size() || m_used[size_t(row)])
         return;
     m_used[size_t(row)] = 1;
     const qint32 b = m_rowBucket[size_t(row)];
@@ -186,10 +203,15 @@ void ReplyChooser::cityAppended(int row)
 {
     if (!m_built)
         return;
-    if (row != int(m_used.size()) || row >= m_cities->totalRecordCount()) {
+    if (size_t(row) != m_used.size() + m_appended.size() || row >= m_cities->totalRecordCount()) {
         invalidate();   // not an append at the end: read the table again when asked
         return;
     }
+    m_appended.push_back(row);
+}
+
+void ReplyChooser::appendRow(int row)
+{
     const int usedField = m_cities->fieldIndex(u"Used");
     const bool used = usedField >= 0 && m_cities->valueAt(row, usedField).toInt() > 0;
     const QString name = nameAt(row);

@@ -78,6 +78,7 @@ private:
 
     void ensureBuilt();
     void build();
+    void appendRow(int row);
     void resetBucket(Bucket& bucket);
     Bucket* bucketByKey(char32_t key);
     Bucket& bucketForNew(char32_t key);
@@ -99,6 +100,7 @@ private:
     const CityFacts* m_facts;
     RandomSource m_random;
     bool m_built = false;
+    std::vector<qint32> m_appended;     // records appended since, not yet in the lists
     int m_cityField = -1;
 
     std::vector<Bucket> m_buckets;
