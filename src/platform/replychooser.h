@@ -3,7 +3,8 @@
 // city table's free cities, so that no reply walks the list:
 // - per first letter the cities in record order and in population order, each with a cursor
 //   past its leading used cities (within a game cities only become used);
-// - per first letter a Fenwick tree of the free cities' populations, for a weighted draw;
+// - per first letter a Fenwick tree of the free cities' populations, for a weighted draw (made at
+//   the letter's first draw in a game);
 // - per first letter the count of free cities, and per (first letter, next letter) the cities
 //   in population order, so that the cunning reply weighs one candidate per next letter.
 // The lists follow the table through the calls below; whatever the table did meanwhile is read
