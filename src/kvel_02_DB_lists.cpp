@@ -4,6 +4,7 @@
 
 #include "kvel_000_str.h"
 #include "platform/cityfacts.h"
+#include "platform/letters.h"
 #include "platform/memtable.h"
 #include "platform/replychooser.h"
 #include "platform/textfile.h"
@@ -278,7 +279,7 @@ bool TForm2::LocateReply(Opponent mode, const QString& Letter)
         const int row = m_replies->choose(mode, Letter);
         if (row < 0)
             return false;
-        if (MemTableEh_T->setCurrentRow(row))
+        if (MemTableEh_T->setCurrentRow(row) && IsOnLetter(MemTableEh_T->stringValue(u"CITY"), Letter))
             return true;
         m_replies->invalidate();
     }

@@ -80,6 +80,7 @@ private slots:
     void replyOfEachOpponent_data();
     void replyOfEachOpponent();
     void choicesAreRememberedAndDefaultsAreToday();
+    void listsWindowEditsReachTheOpponent();
 
     void moveClockCountsTicks();
     void moveClockRunsOut();
@@ -161,6 +162,24 @@ void TestOpponent::choicesAreRememberedAndDefaultsAreToday()
     QVERIFY(!Form1->CB_Yes_777->isChecked());
     QCOMPARE(Form1->SE_TimeGame->text(), u"10"_s);
     QVERIFY(!Form1->CheckBox_TimeGame->isChecked());
+}
+
+void TestOpponent::listsWindowEditsReachTheOpponent()
+{
+    FactsGame game;
+    choice(Form1->N_OpponentChoice, u"Знаток"_s)->trigger();
+    game.start();
+    // As the lists window edits: a city deleted, another's used flag typed in; then it closes.
+    MemTable* cities = Form2->MemTableEh_T;
+    QVERIFY(cities->locate(u"CITY", u"Астрахань"_s, MemTable::CaseInsensitive));
+    cities->deleteRecord();
+    QVERIFY(cities->locate(u"CITY", u"Архангельск"_s, MemTable::CaseInsensitive));
+    cities->edit();
+    cities->setValue(u"Used", 1);
+    cities->post();
+    Form2->RebuildCityIndex();
+    game.play(u"Москва"_s);
+    QCOMPARE(game.cell(2, 1), u"Анкона"_s);
 }
 
 void TestOpponent::moveClockCountsTicks()
