@@ -186,6 +186,7 @@ void BM_OpponentMove(benchmark::State& state)
 {
     buildWorld(int(state.range(0)));
     Form1->Settings().setOpponent(Opponent(state.range(1)));
+    Form2->Replies().mostPopulousFree(QString());   // the population order, made once (BM_OpponentListsBuild)
     for (auto _ : state) {
         keepGameGoing(state);
         playOneMove();
@@ -244,12 +245,17 @@ void BM_Start(benchmark::State& state)
 }
 
 // Reading the free cities into the opponents' per-letter lists, as the load does once the
-// populations are in (and closing the lists window does again).
+// populations are in (and closing the lists window does again); with "ranked", also the
+// population order that the first reply of another opponent than the list order, or the first
+// hint, makes once.
 void BM_OpponentListsBuild(benchmark::State& state)
 {
     buildWorld(int(state.range(0)));
-    for (auto _ : state)
+    for (auto _ : state) {
         Form2->Replies().rebuild();
+        if (state.range(1) != 0)
+            Form2->Replies().mostPopulousFree(QString());
+    }
     checkNoBoxes(state);
 }
 
@@ -267,14 +273,16 @@ void opponentsAt(benchmark::internal::Benchmark* b, int cities)
 BENCHMARK(BM_PlayerMove)->ArgNames({"cities", "trust"})->Args({1000, 0})->Args({1000, 1})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpponentMove)->ArgNames({"cities", "opponent"})->Apply([](auto* b) { opponentsAt(b, 1000); })
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_OpponentListsBuild)->ArgNames({"cities"})->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpponentListsBuild)->ArgNames({"cities", "ranked"})->Args({1000, 0})->Args({1000, 1})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayerMove)->ArgNames({"cities", "trust"})->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpponentMove)->ArgNames({"cities", "opponent"})->Apply([](auto* b) { opponentsAt(b, 1000000); })
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlayerMoveLate)->ArgNames({"cities", "trust", "opponent"})->Args({1000000, 0, 0})->Args({1000000, 1, 0})
     ->Args({1000000, 0, 1})->Args({1000000, 0, 2})->Args({1000000, 0, 3})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Start)->ArgNames({"cities"})->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpponentListsBuild)->ArgNames({"cities"})->Arg(1000000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpponentListsBuild)->ArgNames({"cities", "ranked"})->Args({1000000, 0})->Args({1000000, 1})
+    ->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }   // namespace
 

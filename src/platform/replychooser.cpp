@@ -25,6 +25,7 @@ void ReplyChooser::setRandomSource(RandomSource source)
 void ReplyChooser::invalidate()
 {
     m_built = false;
+    m_ranked = false;
     m_buckets.clear();
     m_bucketOf.clear();
     m_pairs.clear();
@@ -107,7 +108,6 @@ void ReplyChooser::build()
     m_rowRank.assign(size_t(count), 0);
     m_population.assign(size_t(count), 0);
     m_used.assign(size_t(count), 0);
-    const bool withFacts = m_facts && m_facts->count() > 0;
     for (int row = 0; row < count && m_cityField >= 0; ++row) {
         m_used[size_t(row)] = usedField >= 0 && m_cities->valueAt(row, usedField).toInt() > 0;
         const QString name = nameAt(row);
@@ -117,10 +117,25 @@ void ReplyChooser::build()
         const qint32 b = qint32(&bucket - m_buckets.data());
         m_rowBucket[size_t(row)] = b;
         bucket.byRecord.push_back(row);
-        if (withFacts)
-            m_population[size_t(row)] = std::max<qint64>(0, m_facts->population(name));
+        bucket.freeCount += m_used[size_t(row)] ? 0 : 1;
         m_rowPair[size_t(row)] = pairFor(b, name);
     }
+    for (const Bucket& bucket : m_buckets)
+        m_freeTotal += bucket.freeCount;
+    m_built = true;
+}
+
+// The population order is wanted only by the opponents other than the list order and by hints:
+// the facts are looked up on the first such question, not at every load.
+void ReplyChooser::ensureRanked()
+{
+    ensureBuilt();
+    if (m_ranked)
+        return;
+    if (m_facts && m_facts->count() > 0)
+        for (const Bucket& bucket : m_buckets)
+            for (const qint32 row : bucket.byRecord)
+                m_population[size_t(row)] = std::max<qint64>(0, m_facts->population(nameAt(row)));
     std::vector<std::pair<qint64, qint32>> ranked;   // (-population, row): sorted in rank order
     for (Bucket& bucket : m_buckets) {
         ranked.clear();
@@ -136,11 +151,13 @@ void ReplyChooser::build()
             m_rowRank[size_t(row)] = qint32(i);
             bucket.weights[i] = weightOf(row);
             m_pairs[size_t(m_rowPair[size_t(row)])].byRank.push_back(row);
-            bucket.freeCount += m_used[size_t(row)] ? 0 : 1;
         }
-        m_freeTotal += bucket.freeCount;
+        bucket.rankCursor = 0;
+        bucket.fenwickValid = false;
     }
-    m_built = true;
+    for (Pair& pair : m_pairs)
+        pair.cursor = 0;
+    m_ranked = true;
 }
 
 void ReplyChooser::resetBucket(Bucket& bucket)
@@ -155,10 +172,11 @@ void ReplyChooser::resetBucket(Bucket& bucket)
 
 void ReplyChooser::markAllFree()
 {
-    if (!m_built || !m_appended.empty()) {
+    if (!m_built) {
         build();   // the table's flags were all just reset: reading it gives all free
         return;
     }
+    ensureBuilt();   // cities learned meanwhile join their letters
     std::fill(m_used.begin(), m_used.end(), quint8(0));
     m_freeTotal = 0;
     for (Bucket& bucket : m_buckets) {
@@ -181,7 +199,7 @@ void ReplyChooser::markUsed(int row)
     Bucket& bucket = m_buckets[size_t(b)];
     --bucket.freeCount;
     --m_freeTotal;
-    if (!bucket.fenwickValid)
+    if (!m_ranked || !bucket.fenwickValid)
         return;
     const qint64 weight = bucket.weights[size_t(m_rowRank[size_t(row)])];
     bucket.freeWeight -= weight;
@@ -218,7 +236,7 @@ void ReplyChooser::appendRow(int row)
     m_rowBucket.push_back(-1);
     m_rowPair.push_back(-1);
     m_rowRank.push_back(0);
-    m_population.push_back(m_facts && m_facts->count() > 0 ? std::max<qint64>(0, m_facts->population(name)) : 0);
+    m_population.push_back(m_ranked && m_facts && m_facts->count() > 0 ? std::max<qint64>(0, m_facts->population(name)) : 0);
     m_used.push_back(used ? 1 : 0);
     if (name.isEmpty())
         return;
@@ -226,19 +244,21 @@ void ReplyChooser::appendRow(int row)
     const qint32 b = qint32(&bucket - m_buckets.data());
     m_rowBucket[size_t(row)] = b;
     bucket.byRecord.push_back(row);   // the last record: no cursor passes it
+    const qint32 p = pairFor(b, name);
+    m_rowPair[size_t(row)] = p;
+    if (!used) {
+        ++bucket.freeCount;
+        ++m_freeTotal;
+    }
+    if (!m_ranked)
+        return;
     insertRanked(bucket.byRank, row, bucket.rankCursor);
     const qint32 rank = qint32(std::find(bucket.byRank.begin(), bucket.byRank.end(), row) - bucket.byRank.begin());
     bucket.weights.insert(bucket.weights.begin() + rank, weightOf(row));
     for (size_t i = size_t(rank); i < bucket.byRank.size(); ++i)
         m_rowRank[size_t(bucket.byRank[i])] = qint32(i);
     bucket.fenwickValid = false;
-    const qint32 p = pairFor(b, name);
-    m_rowPair[size_t(row)] = p;
     insertRanked(m_pairs[size_t(p)].byRank, row, m_pairs[size_t(p)].cursor);
-    if (!used) {
-        ++bucket.freeCount;
-        ++m_freeTotal;
-    }
 }
 
 // ---------------------------------------------------------------- helpers
@@ -279,7 +299,10 @@ int ReplyChooser::choose(Opponent mode, QStringView letter)
 {
     if (letter.isEmpty())
         return -1;
-    ensureBuilt();
+    if (mode == Opponent::ListOrder)
+        ensureBuilt();
+    else
+        ensureRanked();
     if (!IsSingleCharacter(letter))
         return chooseByWalk(mode, letter);
     Bucket* bucket = bucketByKey(LetterKey(letter));
@@ -302,7 +325,7 @@ int ReplyChooser::mostPopulousFree(QStringView letter)
 {
     if (!letter.isEmpty())
         return choose(Opponent::Expert, letter);
-    ensureBuilt();
+    ensureRanked();
     int best = -1;
     for (Bucket& bucket : m_buckets) {
         const int head = firstFree(bucket.byRank, bucket.rankCursor);
@@ -409,6 +432,7 @@ int ReplyChooser::chooseCunning(Bucket& bucket)
 // A letter of several characters: its few candidates are walked.
 int ReplyChooser::chooseByWalk(Opponent mode, QStringView letter)
 {
+    ensureRanked();
     const Bucket* bucket = bucketByKey(LetterKey(letter));
     std::vector<qint32> candidates;   // in population order
     for (size_t i = 0; bucket && i < bucket->byRank.size(); ++i) {

@@ -78,6 +78,7 @@ private:
     };
 
     void ensureBuilt();
+    void ensureRanked();
     void build();
     void appendRow(int row);
     void resetBucket(Bucket& bucket);
@@ -101,6 +102,7 @@ private:
     const CityFacts* m_facts;
     RandomSource m_random;
     bool m_built = false;
+    bool m_ranked = false;              // population order made (byRank, weights, pairs' lists)
     std::vector<qint32> m_appended;     // records appended since, not yet in the lists
     int m_cityField = -1;
 

@@ -303,7 +303,7 @@ void TestReplyChooser::agreesWithAPlainWalk()
         for (int i = 0; i < 30; ++i)
             addRandomCity(true);
         w.resetAll();
-        for (int step = 0; step < 40; ++step) {
+        for (int step = 0; step < 60; ++step) {
             const int what = rng.bounded(16);
             if (what == 0)
                 w.resetAll();
@@ -313,6 +313,8 @@ void TestReplyChooser::agreesWithAPlainWalk()
                 w.chooser.invalidate();
             else
                 w.markUsed(rng.bounded(w.table.totalRecordCount()));
+            if (rng.bounded(3) == 0)
+                continue;   // changes pile up before the next question
             w.drawAt = rng.generateDouble();
             const Plain plain{w};
             for (const QString& letter : letters) {
