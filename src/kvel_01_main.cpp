@@ -12,6 +12,7 @@
 #include "platform/letters.h"
 #include "platform/memtable.h"
 #include "platform/piegauge.h"
+#include "platform/replychooser.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -136,6 +137,7 @@ void TForm1::LoadLists()
     Form2->LoadFacts();
     if (!Form2->lastError().isEmpty())
         ShowError(Form2->lastError(), this);
+    Form2->Replies().rebuild();   // the opponents' letters, so that Start only resets them
 }
 
 // --- time settings

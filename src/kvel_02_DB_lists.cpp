@@ -174,21 +174,20 @@ int TForm2::LoadFacts()
 {
     m_lastError.clear();
     m_facts->clear();
+    m_replies->invalidate();   // the populations change
     const QString path = ProgramDir + kFactsFile;
+    if (!QFileInfo::exists(path))
+        return 0;
     QStringList lines;
-    bool read = false;
-    if (QFileInfo::exists(path) && (read = ReadTextLines(path, &lines, &m_lastError))) {
-        CityFact fact;
-        for (QString& raw : lines) {
-            if (ParseFactLine(raw, &fact))
-                m_facts->add(std::move(fact));
-            raw = QString();
-        }
+    if (!ReadTextLines(path, &lines, &m_lastError))
+        return 0;
+    CityFact fact;
+    for (QString& raw : lines) {
+        if (ParseFactLine(raw, &fact))
+            m_facts->add(std::move(fact));
+        raw = QString();
     }
-    // The opponents' lists rank the cities by population: read while the lists load, so that
-    // Start and the moves only follow the used flags.
-    m_replies->rebuild();
-    return read ? int(lines.size()) : 0;
+    return int(lines.size());
 }
 
 int TForm2::SaveCities()

@@ -8,7 +8,8 @@
 // - per first letter the count of free cities, and per (first letter, next letter) the cities
 //   in population order, so that the cunning reply weighs one candidate per next letter.
 // The lists follow the table through the calls below; whatever the table did meanwhile is read
-// afresh after invalidate().
+// afresh after invalidate(). The population order (and with it the facts' lookups) is made at the
+// first question that needs it, so that the list-order opponent never pays for it.
 
 #include <QString>
 #include <QStringView>
