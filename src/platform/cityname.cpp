@@ -15,17 +15,31 @@ bool isSeparator(char32_t c)
 }
 
 // Simple case folding, inline for ASCII and the basic Cyrillic block (names are mostly these).
-inline char32_t foldLetter(char32_t c)
+inline char32_t foldCase(char32_t c)
 {
     if (c - 0x0430u < 0x20u)
         return c;   // а to я: most letters of most names
     if (c < 0x80)
         return (c >= u'A' && c <= u'Z') ? c + 0x20 : c;
     if (c >= 0x0400 && c < 0x0460)
-        c = c < 0x0410 ? c + 0x50 : c < 0x0430 ? c + 0x20 : c;
-    else
-        c = QChar::toCaseFolded(c);
+        return c < 0x0410 ? c + 0x50 : c < 0x0430 ? c + 0x20 : c;
+    return QChar::toCaseFolded(c);
+}
+
+inline char32_t foldLetter(char32_t c)
+{
+    c = foldCase(c);
     return c == u'ё' ? u'е' : c;
+}
+
+char32_t firstCodePoint(QStringView s)
+{
+    if (s.isEmpty())
+        return 0;
+    char32_t c = s.front().unicode();
+    if (QChar::isHighSurrogate(c) && s.size() > 1 && s[1].isLowSurrogate())
+        c = QChar::surrogateToUcs4(s[0], s[1]);
+    return c;
 }
 
 // The folded form of a name, one code point at a time, so that hashing and comparing need not
@@ -137,6 +151,11 @@ size_t FoldedCityNameHash(QStringView name)
 char32_t FoldedCityNameFirst(QStringView name)
 {
     return FoldedReader(name).next();
+}
+
+char32_t CaseFoldedFirst(QStringView text)
+{
+    return foldCase(firstCodePoint(text));
 }
 
 namespace {

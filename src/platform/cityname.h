@@ -22,6 +22,8 @@ size_t FoldedCityNameHash(QStringView name);
 
 // The first code point of the folded form; 0 for a name of separators only.
 char32_t FoldedCityNameFirst(QStringView name);
+// The first code point with its letter case folded, nothing else (Ё stays Ё); 0 for an empty text.
+char32_t CaseFoldedFirst(QStringView text);
 
 // The text of a stored name or note: control characters (TAB, CR and LF included), DEL, the
 // Unicode line and paragraph separators and the field separator `|` become spaces, then the

@@ -436,18 +436,11 @@ int MemTable::findExact(int field, const QVariant& key, LocateOptions options) c
 
 int MemTable::findPrefix(int field, const QString& key, LocateOptions options) const
 {
-    const std::vector<QString>& text = m_columns[size_t(field)].text;
     const bool sameCity = options & FoldedName;
     if (sameCity ? FoldedCityNameFirst(key) == 0 : key.isEmpty())
         return nextVisible(0, 1);
-    if (!sameCity && FoldedCityNameFirst(QStringView(key).left(1)) == 0) {
-        // A key that begins with a separator has no letter to narrow the walk to.
-        for (int r = 0; r < m_count; ++r)
-            if (visible(r) && SameTextIgnoringCase(QStringView(text[size_t(r)]).left(key.size()), key))
-                return r;
-        return -1;
-    }
-    return letterIndex(field).findPrefix(text, key, sameCity, m_filtered, [this](int r) { return visible(r); });
+    return letterIndex(field).findPrefix(m_columns[size_t(field)].text, key, sameCity, m_filtered,
+                                         [this](int r) { return visible(r); });
 }
 
 bool MemTable::locate(int field, const QVariant& key, LocateOptions options)

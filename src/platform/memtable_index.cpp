@@ -94,17 +94,17 @@ void LetterIndex::build(const std::vector<QString>& text, int count)
 {
     m_letters.clear();
     for (int r = 0; r < count; ++r)
-        m_letters[FoldedCityNameFirst(text[size_t(r)])].rows.push_back(r);
+        m_letters[CaseFoldedFirst(text[size_t(r)])].rows.push_back(r);
 }
 
 void LetterIndex::append(const std::vector<QString>& text, int row)
 {
-    m_letters[FoldedCityNameFirst(text[size_t(row)])].rows.push_back(row);
+    m_letters[CaseFoldedFirst(text[size_t(row)])].rows.push_back(row);
 }
 
 void LetterIndex::noteVisible(const std::vector<QString>& text, int row)
 {
-    const auto it = m_letters.find(FoldedCityNameFirst(text[size_t(row)]));
+    const auto it = m_letters.find(CaseFoldedFirst(text[size_t(row)]));
     if (it == m_letters.end())
         return;
     Letter& letter = it->second;
@@ -118,13 +118,9 @@ void LetterIndex::forgetHidden()
         letter.hidden = 0;
 }
 
-int LetterIndex::findPrefix(const std::vector<QString>& text, QStringView key, bool sameCity, bool filtered,
-                            const RecordVisible& visible)
+template <class Match>
+int LetterIndex::firstIn(Letter& letter, bool filtered, const RecordVisible& visible, Match&& matches)
 {
-    const auto it = m_letters.find(FoldedCityNameFirst(key));
-    if (it == m_letters.end())
-        return -1;
-    Letter& letter = it->second;
     for (size_t i = filtered ? letter.hidden : 0; i < letter.rows.size(); ++i) {
         const int r = letter.rows[i];
         if (!visible(r)) {
@@ -132,9 +128,36 @@ int LetterIndex::findPrefix(const std::vector<QString>& text, QStringView key, b
                 ++letter.hidden;
             continue;
         }
-        const QString& value = text[size_t(r)];
-        if (sameCity ? CityNameStartsWith(value, key) : sameIgnoringCase(QStringView(value).left(key.size()), key))
+        if (matches(r))
             return r;
     }
     return -1;
+}
+
+int LetterIndex::findPrefix(const std::vector<QString>& text, QStringView key, bool sameCity, bool filtered,
+                            const RecordVisible& visible)
+{
+    if (!sameCity) {
+        const auto it = m_letters.find(CaseFoldedFirst(key));
+        if (it == m_letters.end())
+            return -1;
+        return firstIn(it->second, filtered, visible, [&](int r) {
+            return sameIgnoringCase(QStringView(text[size_t(r)]).left(key.size()), key);
+        });
+    }
+    // A handful of letters at most fold alike (е and ё); each is searched, the first record wins.
+    const char32_t first = FoldedCityNameFirst(key);
+    int found = -1;
+    for (auto& [letterCode, letter] : m_letters) {
+        const char32_t folded = FoldedCityNameFirst(QString::fromUcs4(&letterCode, 1));
+        if (folded != first && folded != 0)
+            continue;
+        // Past a record already found the walk stops: that one stands first.
+        const int r = firstIn(letter, filtered, visible, [&](int row) {
+            return (found >= 0 && row >= found) || CityNameStartsWith(text[size_t(row)], key);
+        });
+        if (r >= 0 && (found < 0 || r < found))
+            found = r;
+    }
+    return found;
 }

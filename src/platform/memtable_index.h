@@ -50,9 +50,10 @@ private:
     std::vector<quint32> m_hashes;   // per record: growing re-buckets them without hashing again
 };
 
-// Per folded first letter, the records in record order, for lookups by the beginning of a value.
-// Each letter counts its leading records known to be filtered out, so that the program's move
-// does not walk again over the cities already used.
+// Per first letter (case folded; Ё apart from Е, so that the program's move on Е does not walk
+// over the free cities on Ё), the records in record order, for lookups by the beginning of a
+// value. Each letter counts its leading records known to be filtered out, so that the program's
+// move does not walk again over the cities already used.
 class LetterIndex {
 public:
     void build(const std::vector<QString>& text, int count);
@@ -64,7 +65,8 @@ public:
     void forgetHidden();
 
     // The first visible record whose value begins with `key`: ignoring case, or as the same city
-    // (CityNameStartsWith) when `sameCity`. `filtered` says whether hidden runs may be skipped
+    // (CityNameStartsWith) when `sameCity`, then looking through every letter that folds alike and
+    // the values that begin with a separator. `filtered` says whether hidden runs may be skipped
     // and extended. -1 when none; an empty key matches nothing here (the caller decides).
     int findPrefix(const std::vector<QString>& text, QStringView key, bool sameCity, bool filtered,
                    const RecordVisible& visible);
@@ -74,5 +76,9 @@ private:
         std::vector<qint32> rows;
         size_t hidden = 0;
     };
+    // The first visible record of the letter that `matches`, -1 when none.
+    template <class Match>
+    int firstIn(Letter& letter, bool filtered, const RecordVisible& visible, Match&& matches);
+
     std::unordered_map<char32_t, Letter> m_letters;
 };
