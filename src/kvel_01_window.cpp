@@ -5,6 +5,7 @@
 
 #include "kvel_01_controls.h"
 #include "kvel_01_grid.h"
+#include "kvel_04_map.h"
 #include "platform/piegauge.h"
 
 #include <QApplication>
@@ -359,6 +360,14 @@ void TForm1::buildMenu()
         N3->setChecked(!N3->isChecked());
         N3Click();
     });
+    // The map's entry; its menu "Игра" is made here only until the game menu exists.
+    QMenu* game = nullptr;
+    for (QAction* item : MainMenu1->actions())
+        if (item->menu() && item->text() == QStringLiteral("Игра"))
+            game = item->menu();
+    if (!game)
+        MainMenu1->insertMenu(N1->menuAction(), game = new QMenu(QStringLiteral("Игра"), this));
+    connect(game->addAction(QStringLiteral("Карта")), &QAction::triggered, this, [] { ShowMapWindow(); });
 }
 
 void TForm1::setTabOrderAndFocus()

@@ -1,0 +1,392 @@
+#include "platform/mapcanvas.h"
+
+#include "platform/mapprojection.h"
+
+#include <QFontMetrics>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolTip>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QColor kLand(250, 249, 244);          // outside the world's edge
+const QColor kSea(228, 238, 246);
+const QColor kGraticule(205, 219, 232);
+const QColor kEdge(150, 170, 190);
+const QRgb kDot = qRgb(140, 150, 162);
+constexpr double kZoomStep = 1.25;
+
+QPolygonF toPixels(const QVector<QPointF>& plane, QPointF origin, double scale)
+{
+    QPolygonF out;
+    out.reserve(plane.size());
+    for (const QPointF& p : plane)
+        out.append((p - origin) * scale);
+    return out;
+}
+
+int dotSizeFor(double zoom)
+{
+    return zoom < 2.0 ? 2 : zoom < 8.0 ? 3 : 4;
+}
+
+}   // namespace
+
+MapCanvas::MapCanvas(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("MapCanvas"));
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMinimumSize(200, 120);
+    m_centre = MapProjection::worldBounds().center();
+}
+
+QColor MapCanvas::playerColor() { return QColor(25, 100, 210); }
+QColor MapCanvas::programColor() { return QColor(214, 72, 36); }
+
+void MapCanvas::setCities(std::vector<QPointF> points)
+{
+    m_grid.build(points);
+    m_layer = QImage();
+    update();
+}
+
+void MapCanvas::appendStop(const MapStop& stop)
+{
+    m_route.append(stop);
+    update();
+}
+
+void MapCanvas::clearRoute()
+{
+    m_route.clear();
+    update();
+}
+
+// --- the view
+
+double MapCanvas::fitScale() const
+{
+    const QRectF world = MapProjection::worldBounds();
+    return std::max(1e-6, std::min(width() / world.width(), height() / world.height()) * 0.98);
+}
+
+double MapCanvas::scale() const { return fitScale() * m_zoom; }
+
+QPointF MapCanvas::toWidget(QPointF plane) const
+{
+    return (plane - m_centre) * scale() + QPointF(width() / 2.0, height() / 2.0);
+}
+
+QPointF MapCanvas::toPlane(QPointF widgetPos) const
+{
+    return (widgetPos - QPointF(width() / 2.0, height() / 2.0)) / scale() + m_centre;
+}
+
+void MapCanvas::clampCentre()
+{
+    const QRectF world = MapProjection::worldBounds();
+    m_centre.setX(std::clamp(m_centre.x(), world.left(), world.right()));
+    m_centre.setY(std::clamp(m_centre.y(), world.top(), world.bottom()));
+}
+
+void MapCanvas::zoomAt(QPointF widgetPos, double factor)
+{
+    const double zoom = std::clamp(m_zoom * factor, 1.0, kMaxZoom);
+    if (zoom == m_zoom)
+        return;
+    // The plane point under the pointer stays under it.
+    const QPointF anchor = toPlane(widgetPos);
+    m_zoom = zoom;
+    m_centre = anchor - (widgetPos - QPointF(width() / 2.0, height() / 2.0)) / scale();
+    clampCentre();
+    update();
+}
+
+void MapCanvas::panBy(QPointF pixels)
+{
+    m_centre -= pixels / scale();
+    clampCentre();
+    update();
+}
+
+void MapCanvas::showWholeWorld()
+{
+    m_zoom = 1.0;
+    m_centre = MapProjection::worldBounds().center();
+    update();
+}
+
+int MapCanvas::cityAt(QPointF widgetPos) const
+{
+    return m_grid.nearest(toPlane(widgetPos), kHoverPixels / scale());
+}
+
+// --- the cached layer
+
+void MapCanvas::ensureLayer()
+{
+    const double s = scale();
+    const QRectF view(toPlane(QPointF(0, 0)), toPlane(QPointF(width(), height())));
+    const QRectF needed = view.intersected(MapProjection::worldBounds());
+    if (!m_layer.isNull() && m_layerScale == s && (needed.isEmpty() || m_layerPlane.contains(needed)))
+        return;
+    // Half a view more on every side, so that panning redraws the layer only now and then.
+    const QRectF around = view.adjusted(-view.width() / 2, -view.height() / 2, view.width() / 2, view.height() / 2);
+    renderLayer(around.intersected(MapProjection::worldBounds()));
+}
+
+void MapCanvas::drawDots(QImage& image, const std::vector<QPointF>& points, QPointF origin, double scale,
+                         int dotSize, QRgb color)
+{
+    const int w = image.width(), h = image.height();
+    const double half = dotSize / 2.0;
+    const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
+    auto* bits = reinterpret_cast<QRgb*>(image.bits());
+    for (const QPointF& p : points) {
+        const double fx = (p.x() - origin.x()) * scale - half;
+        const double fy = (p.y() - origin.y()) * scale - half;
+        if (!(fx > -dotSize && fy > -dotSize && fx < w && fy < h))   // also skips NaN
+            continue;
+        const int x0 = std::max(0, int(std::lround(fx))), x1 = std::min(w, int(std::lround(fx)) + dotSize);
+        const int y0 = std::max(0, int(std::lround(fy))), y1 = std::min(h, int(std::lround(fy)) + dotSize);
+        for (int y = y0; y < y1; ++y) {
+            QRgb* line = bits + y * stride;
+            for (int x = x0; x < x1; ++x)
+                line[x] = color;
+        }
+    }
+}
+
+void MapCanvas::renderLayer(const QRectF& planeRect)
+{
+    const double s = scale();
+    // Whole pixels: the layer's corner sits on a pixel of the plane grid at this scale.
+    const QPointF origin(std::floor(planeRect.left() * s) / s, std::floor(planeRect.top() * s) / s);
+    const QSize size(std::max(1, int(std::ceil((planeRect.right() - origin.x()) * s)) + 1),
+                     std::max(1, int(std::ceil((planeRect.bottom() - origin.y()) * s)) + 1));
+    m_layer = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    m_layer.fill(kLand);
+    {
+        QPainter painter(&m_layer);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath edge;
+        edge.addPolygon(toPixels(MapProjection::outline(), origin, s));
+        painter.fillPath(edge, kSea);
+        painter.setPen(QPen(kGraticule, 1));
+        for (int lat = -60; lat <= 60; lat += 30)
+            painter.drawPolyline(toPixels(MapProjection::parallel(lat), origin, s));
+        for (int lon = -180 + 30; lon < 180; lon += 30)
+            painter.drawPolyline(toPixels(MapProjection::meridian(MapProjection::kCentralMeridian + lon), origin, s));
+        painter.setPen(QPen(kEdge, 1.2));
+        painter.drawPath(edge);
+    }
+    drawDots(m_layer, m_grid.points(), origin, s, dotSizeFor(m_zoom), kDot);
+    m_layerPlane = QRectF(origin, QSizeF(size.width() / s, size.height() / s));
+    m_layerScale = s;
+    ++m_layerRenders;
+}
+
+// --- painting
+
+void MapCanvas::paintEvent(QPaintEvent*)
+{
+    ensureLayer();
+    QPainter painter(this);
+    painter.fillRect(rect(), kLand);
+    painter.drawImage(toWidget(m_layerPlane.topLeft()), m_layer);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintRoute(painter);
+    paintLegend(painter);
+}
+
+void MapCanvas::paintRoute(QPainter& painter) const
+{
+    if (m_route.isEmpty())
+        return;
+    QVector<QPointF> at;
+    at.reserve(m_route.size());
+    for (const MapStop& stop : m_route)
+        at.append(toWidget(stop.at));
+
+    // The legs, each in the colour of the side that named the city it leads to.
+    for (qsizetype i = 1; i < m_route.size(); ++i) {
+        QColor c = m_route[i].byPlayer ? playerColor() : programColor();
+        c.setAlpha(150);
+        painter.setPen(QPen(c, 1.6, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(at[i - 1], at[i]);
+    }
+
+    // Points, then their numbers from the last move back, each only where it has room.
+    painter.setPen(QPen(Qt::white, 1.2));
+    for (qsizetype i = 0; i + 1 < m_route.size(); ++i) {
+        painter.setBrush(m_route[i].byPlayer ? playerColor() : programColor());
+        painter.drawEllipse(at[i], 4.0, 4.0);
+    }
+    QFont numberFont = font();
+    numberFont.setPixelSize(10);
+    painter.setFont(numberFont);
+    const QFontMetrics numbers(numberFont);
+    QFont nameFont = font();
+    nameFont.setPixelSize(13);
+    nameFont.setBold(true);
+    const QFontMetrics names(nameFont);
+
+    const MapStop& last = m_route.last();
+    const QPointF lastAt = at.last();
+    const QColor lastColor = last.byPlayer ? playerColor() : programColor();
+    const QString lastText = QString::number(last.number) + QStringLiteral(". ") + last.name;
+    QRectF lastBox = names.boundingRect(lastText).adjusted(-5, -2, 5, 2);
+    lastBox.moveBottomLeft(lastAt + QPointF(9, -7));
+    if (lastBox.right() > width() - 2)
+        lastBox.moveRight(lastAt.x() - 9);
+    if (lastBox.top() < 2)
+        lastBox.moveTop(lastAt.y() + 7);
+    QVector<QRectF> taken{lastBox};
+
+    for (qsizetype i = m_route.size() - 2; i >= 0; --i) {
+        const QString text = QString::number(m_route[i].number);
+        QRectF box = QRectF(numbers.boundingRect(text)).adjusted(-2, 0, 2, 0);
+        box.moveBottomLeft(at[i] + QPointF(4, -3));
+        if (!rect().intersects(box.toAlignedRect())
+            || std::any_of(taken.begin(), taken.end(), [&](const QRectF& r) { return r.intersects(box); }))
+            continue;
+        taken.append(box);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 255, 255, 190));
+        painter.drawRoundedRect(box, 2, 2);
+        painter.setPen(m_route[i].byPlayer ? playerColor().darker(130) : programColor().darker(130));
+        painter.drawText(box, Qt::AlignCenter, text);
+    }
+
+    // The last move: a ring around a larger point, and its name.
+    QColor halo = lastColor;
+    halo.setAlpha(90);
+    painter.setPen(QPen(halo, 5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(lastAt, 9.0, 9.0);
+    painter.setPen(QPen(Qt::white, 1.5));
+    painter.setBrush(lastColor);
+    painter.drawEllipse(lastAt, 6.0, 6.0);
+    painter.setPen(QPen(lastColor, 1.2));
+    painter.setBrush(QColor(255, 255, 255, 235));
+    painter.drawRoundedRect(lastBox, 3, 3);
+    painter.setFont(nameFont);
+    painter.setPen(lastColor.darker(140));
+    painter.drawText(lastBox, Qt::AlignCenter, lastText);
+}
+
+void MapCanvas::paintLegend(QPainter& painter) const
+{
+    QFont legendFont = font();
+    legendFont.setPixelSize(12);
+    painter.setFont(legendFont);
+    const QFontMetrics metrics(legendFont);
+    const QString player = QStringLiteral("Игрок"), program = QStringLiteral("Программа");
+    const int line = metrics.height() + 4;
+    const QRectF box(8, 8, 26 + std::max(metrics.horizontalAdvance(player), metrics.horizontalAdvance(program)),
+                     2 * line + 8);
+    painter.setPen(QPen(QColor(180, 190, 200), 1));
+    painter.setBrush(QColor(255, 255, 255, 225));
+    painter.drawRoundedRect(box, 4, 4);
+    const std::pair<QString, QColor> entries[] = {{player, playerColor()}, {program, programColor()}};
+    for (int i = 0; i < 2; ++i) {
+        const double y = box.top() + 4 + line * i + line / 2.0;
+        painter.setPen(QPen(Qt::white, 1.2));
+        painter.setBrush(entries[i].second);
+        painter.drawEllipse(QPointF(box.left() + 11, y), 5.0, 5.0);
+        painter.setPen(QColor(40, 40, 40));
+        painter.drawText(QRectF(box.left() + 21, y - line / 2.0, box.width() - 21, line), Qt::AlignVCenter,
+                         entries[i].first);
+    }
+}
+
+// --- events
+
+bool MapCanvas::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const int city = cityAt(help->pos());
+        const QString text = city >= 0 && m_toolTip ? m_toolTip(city) : QString();
+        if (text.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), text, this);
+        }
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void MapCanvas::resizeEvent(QResizeEvent*)
+{
+    clampCentre();
+}
+
+void MapCanvas::wheelEvent(QWheelEvent* event)
+{
+    const int steps = event->angleDelta().y();
+    if (steps != 0)
+        zoomAt(event->position(), std::pow(kZoomStep, steps / 120.0));
+    event->accept();
+}
+
+void MapCanvas::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_dragging = true;
+        m_dragFrom = event->position().toPoint();
+        setCursor(Qt::ClosedHandCursor);
+    }
+}
+
+void MapCanvas::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_dragging)
+        return;
+    const QPoint now = event->position().toPoint();
+    panBy(now - m_dragFrom);
+    m_dragFrom = now;
+}
+
+void MapCanvas::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && m_dragging) {
+        m_dragging = false;
+        unsetCursor();
+    }
+}
+
+void MapCanvas::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        showWholeWorld();
+}
+
+void MapCanvas::keyPressEvent(QKeyEvent* event)
+{
+    const QPointF middle(width() / 2.0, height() / 2.0);
+    const double step = std::min(width(), height()) / 6.0;
+    switch (event->key()) {
+    case Qt::Key_Home: showWholeWorld(); break;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: zoomAt(middle, kZoomStep); break;
+    case Qt::Key_Minus:
+    case Qt::Key_Underscore: zoomAt(middle, 1.0 / kZoomStep); break;
+    case Qt::Key_Left: panBy(QPointF(step, 0)); break;
+    case Qt::Key_Right: panBy(QPointF(-step, 0)); break;
+    case Qt::Key_Up: panBy(QPointF(0, step)); break;
+    case Qt::Key_Down: panBy(QPointF(0, -step)); break;
+    default: QWidget::keyPressEvent(event); return;
+    }
+    event->accept();
+}
