@@ -32,6 +32,12 @@ QPolygonF toPixels(const QVector<QPointF>& plane, QPointF origin, double scale)
     return out;
 }
 
+// The side's colour halfway to white, for the legs between the points.
+QColor lighter(const QColor& c)
+{
+    return QColor((c.red() + 255) / 2, (c.green() + 255) / 2, (c.blue() + 255) / 2);
+}
+
 int dotSizeFor(double zoom)
 {
     return zoom < 2.0 ? 2 : zoom < 8.0 ? 3 : 4;
@@ -61,12 +67,14 @@ void MapCanvas::setCities(std::vector<QPointF> points)
 void MapCanvas::appendStop(const MapStop& stop)
 {
     m_route.append(stop);
+    m_routeDirty = true;
     update();
 }
 
 void MapCanvas::clearRoute()
 {
     m_route.clear();
+    m_routeDirty = true;
     update();
 }
 
@@ -191,6 +199,7 @@ void MapCanvas::renderLayer(const QRectF& planeRect)
     drawDots(m_layer, m_grid.points(), origin, s, dotSizeFor(m_zoom), kDot);
     m_layerPlane = QRectF(origin, QSizeF(size.width() / s, size.height() / s));
     m_layerScale = s;
+    m_routeDirty = true;
     ++m_layerRenders;
 }
 
@@ -199,63 +208,60 @@ void MapCanvas::renderLayer(const QRectF& planeRect)
 void MapCanvas::paintEvent(QPaintEvent*)
 {
     ensureLayer();
+    if (m_routeDirty)
+        renderRouteLayer();
     QPainter painter(this);
     painter.fillRect(rect(), kLand);
-    painter.drawImage(toWidget(m_layerPlane.topLeft()), m_layer);
+    const QPointF corner = toWidget(m_layerPlane.topLeft());
+    painter.drawImage(corner, m_layer);
+    painter.drawImage(corner, m_routeLayer);
     painter.setRenderHint(QPainter::Antialiasing);
-    paintRoute(painter);
+    paintLastStop(painter);
     paintLegend(painter);
 }
 
-void MapCanvas::paintRoute(QPainter& painter) const
+// The legs, the points and their numbers, but for the last move, at the dots layer's place and
+// scale: drawn again only when the route or the layer changes, so panning only moves them.
+void MapCanvas::renderRouteLayer()
 {
+    m_routeLayer = QImage(m_layer.size(), QImage::Format_ARGB32_Premultiplied);
+    m_routeLayer.fill(Qt::transparent);
+    m_routeDirty = false;
     if (m_route.isEmpty())
         return;
     QVector<QPointF> at;
     at.reserve(m_route.size());
     for (const MapStop& stop : m_route)
-        at.append(toWidget(stop.at));
+        at.append((stop.at - m_layerPlane.topLeft()) * m_layerScale);
 
-    // The legs, each in the colour of the side that named the city it leads to.
+    QPainter painter(&m_routeLayer);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Opaque, lighter colours and flat ends: semi-transparent or round-capped lines cost the
+    // raster engine ten times as much, and the points cover the ends anyway.
+    const QColor legColor[] = {lighter(programColor()), lighter(playerColor())};
     for (qsizetype i = 1; i < m_route.size(); ++i) {
-        QColor c = m_route[i].byPlayer ? playerColor() : programColor();
-        c.setAlpha(150);
-        painter.setPen(QPen(c, 1.6, Qt::SolidLine, Qt::RoundCap));
+        painter.setPen(QPen(legColor[m_route[i].byPlayer], 1.5, Qt::SolidLine, Qt::FlatCap));
         painter.drawLine(at[i - 1], at[i]);
     }
-
-    // Points, then their numbers from the last move back, each only where it has room.
     painter.setPen(QPen(Qt::white, 1.2));
     for (qsizetype i = 0; i + 1 < m_route.size(); ++i) {
         painter.setBrush(m_route[i].byPlayer ? playerColor() : programColor());
         painter.drawEllipse(at[i], 4.0, 4.0);
     }
+
+    // Numbers from the last move back, each only where it has room.
     QFont numberFont = font();
     numberFont.setPixelSize(10);
     painter.setFont(numberFont);
     const QFontMetrics numbers(numberFont);
-    QFont nameFont = font();
-    nameFont.setPixelSize(13);
-    nameFont.setBold(true);
-    const QFontMetrics names(nameFont);
-
-    const MapStop& last = m_route.last();
-    const QPointF lastAt = at.last();
-    const QColor lastColor = last.byPlayer ? playerColor() : programColor();
-    const QString lastText = QString::number(last.number) + QStringLiteral(". ") + last.name;
-    QRectF lastBox = names.boundingRect(lastText).adjusted(-5, -2, 5, 2);
-    lastBox.moveBottomLeft(lastAt + QPointF(9, -7));
-    if (lastBox.right() > width() - 2)
-        lastBox.moveRight(lastAt.x() - 9);
-    if (lastBox.top() < 2)
-        lastBox.moveTop(lastAt.y() + 7);
+    QRectF lastBox(at.last() - QPointF(12, 12), QSizeF(24, 24));
     QVector<QRectF> taken{lastBox};
-
+    const QRectF bounds(QPointF(0, 0), QSizeF(m_routeLayer.size()));
     for (qsizetype i = m_route.size() - 2; i >= 0; --i) {
         const QString text = QString::number(m_route[i].number);
         QRectF box = QRectF(numbers.boundingRect(text)).adjusted(-2, 0, 2, 0);
         box.moveBottomLeft(at[i] + QPointF(4, -3));
-        if (!rect().intersects(box.toAlignedRect())
+        if (!bounds.contains(box)
             || std::any_of(taken.begin(), taken.end(), [&](const QRectF& r) { return r.intersects(box); }))
             continue;
         taken.append(box);
@@ -265,22 +271,41 @@ void MapCanvas::paintRoute(QPainter& painter) const
         painter.setPen(m_route[i].byPlayer ? playerColor().darker(130) : programColor().darker(130));
         painter.drawText(box, Qt::AlignCenter, text);
     }
+}
 
-    // The last move: a ring around a larger point, and its name.
-    QColor halo = lastColor;
+// The last move on every paint: a ring around a larger point, and its number and name.
+void MapCanvas::paintLastStop(QPainter& painter) const
+{
+    if (m_route.isEmpty())
+        return;
+    const MapStop& last = m_route.last();
+    const QPointF at = toWidget(last.at);
+    const QColor color = last.byPlayer ? playerColor() : programColor();
+    QFont nameFont = font();
+    nameFont.setPixelSize(13);
+    nameFont.setBold(true);
+    const QString text = QString::number(last.number) + QStringLiteral(". ") + last.name;
+    QRectF box = QRectF(QFontMetrics(nameFont).boundingRect(text)).adjusted(-5, -2, 5, 2);
+    box.moveBottomLeft(at + QPointF(9, -7));
+    if (box.right() > width() - 2)
+        box.moveRight(at.x() - 9);
+    if (box.top() < 2)
+        box.moveTop(at.y() + 7);
+
+    QColor halo = color;
     halo.setAlpha(90);
     painter.setPen(QPen(halo, 5));
     painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(lastAt, 9.0, 9.0);
+    painter.drawEllipse(at, 9.0, 9.0);
     painter.setPen(QPen(Qt::white, 1.5));
-    painter.setBrush(lastColor);
-    painter.drawEllipse(lastAt, 6.0, 6.0);
-    painter.setPen(QPen(lastColor, 1.2));
+    painter.setBrush(color);
+    painter.drawEllipse(at, 6.0, 6.0);
+    painter.setPen(QPen(color, 1.2));
     painter.setBrush(QColor(255, 255, 255, 235));
-    painter.drawRoundedRect(lastBox, 3, 3);
+    painter.drawRoundedRect(box, 3, 3);
     painter.setFont(nameFont);
-    painter.setPen(lastColor.darker(140));
-    painter.drawText(lastBox, Qt::AlignCenter, lastText);
+    painter.setPen(color.darker(140));
+    painter.drawText(box, Qt::AlignCenter, text);
 }
 
 void MapCanvas::paintLegend(QPainter& painter) const

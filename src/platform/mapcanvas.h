@@ -1,7 +1,8 @@
 #pragma once
 // The map's drawing surface: the world's cities as muted dots, the game's route over them and a
 // legend. The dots are drawn once per zoom level into a cached image a little larger than the
-// view, so panning only moves that image; the route and the legend are drawn on every paint.
+// view, and the route into a second one of the same extent after each move, so panning only
+// moves the two images; the last move and the legend are drawn on every paint.
 // Wheel and +/− zoom, dragging and the arrow keys pan, double-click and Home show the whole world.
 
 #include "platform/pointgrid.h"
@@ -81,7 +82,8 @@ private:
     void clampCentre();
     void ensureLayer();
     void renderLayer(const QRectF& planeRect);
-    void paintRoute(QPainter& painter) const;
+    void renderRouteLayer();
+    void paintLastStop(QPainter& painter) const;
     void paintLegend(QPainter& painter) const;
 
     PointGrid m_grid;                 // also keeps the points themselves
@@ -97,4 +99,6 @@ private:
     QRectF m_layerPlane;              // the plane rectangle the layer shows
     double m_layerScale = 0.0;
     int m_layerRenders = 0;
+    QImage m_routeLayer;              // the route but its last move, over the same rectangle
+    bool m_routeDirty = true;
 };
