@@ -67,12 +67,14 @@ const std::vector<QPointF>& millionCities()
     return points;
 }
 
-// A canvas of the view's size with the world and a game's route of that many moves.
+// A canvas of the view's size with the world, its outlines and a game's route of that many moves.
 std::unique_ptr<MapCanvas> makeCanvas(const std::vector<QPointF>& cities, int moves = 150)
 {
     auto canvas = std::make_unique<MapCanvas>();
     canvas->resize(kView);
     canvas->setCities(cities);
+    static const auto outlines = MapCanvas::bundledOutlines();
+    canvas->setOutlines(outlines);
     std::mt19937 rng(7);
     std::uniform_int_distribution<size_t> pick(0, cities.size() - 1);
     for (int i = 1; i <= moves; ++i)

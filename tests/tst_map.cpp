@@ -113,6 +113,7 @@ void TestMap::mapIsMadeOnFirstUseFromTheGameMenu()
     QCOMPARE(Form4->windowModality(), Qt::NonModal);
     QVERIFY(Form4->isWindow());
     QCOMPARE(Form4->Map->cityCount(), fixtureFacts().size() - 1);
+    QVERIFY(Form4->Map->outlineCount() > 250);   // the bundled countries
     Form4->close();
     item->trigger();
     QCOMPARE(Form4, first);   // kept, not made again

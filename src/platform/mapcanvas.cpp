@@ -1,7 +1,9 @@
 #include "platform/mapcanvas.h"
 
 #include "platform/mapprojection.h"
+#include "platform/worldoutline.h"
 
+#include <QFile>
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -14,10 +16,17 @@
 #include <algorithm>
 #include <cmath>
 
+static void initMapResources()
+{
+    Q_INIT_RESOURCE(map);   // the outlines live in a static library
+}
+
 namespace {
 
-const QColor kLand(250, 249, 244);          // outside the world's edge
-const QColor kSea(228, 238, 246);
+const QColor kOutside(251, 251, 249);       // beyond the world's edge
+const QColor kSea(226, 236, 245);
+const QColor kLand(247, 245, 239);
+const QColor kBorder(196, 192, 182);
 const QColor kGraticule(205, 219, 232);
 const QColor kEdge(150, 170, 190);
 const QRgb kDot = qRgb(140, 150, 162);
@@ -60,6 +69,25 @@ QColor MapCanvas::programColor() { return QColor(214, 72, 36); }
 void MapCanvas::setCities(std::vector<QPointF> points)
 {
     m_grid.build(points);
+    m_layer = QImage();
+    update();
+}
+
+QVector<QVector<QPointF>> MapCanvas::bundledOutlines()
+{
+    initMapResources();
+    QFile file(QStringLiteral(":/map/outlines.txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QVector<QVector<QPointF>> rings;
+    for (const GeoRing& ring : ParseOutlineRings(QString::fromUtf8(file.readAll())))
+        rings += MapProjection::projectRing(ring);
+    return rings;
+}
+
+void MapCanvas::setOutlines(const QVector<QVector<QPointF>>& rings)
+{
+    m_outlines = rings;
     m_layer = QImage();
     update();
 }
@@ -181,7 +209,7 @@ void MapCanvas::renderLayer(const QRectF& planeRect)
     const QSize size(std::max(1, int(std::ceil((planeRect.right() - origin.x()) * s)) + 1),
                      std::max(1, int(std::ceil((planeRect.bottom() - origin.y()) * s)) + 1));
     m_layer = QImage(size, QImage::Format_ARGB32_Premultiplied);
-    m_layer.fill(kLand);
+    m_layer.fill(kOutside);
     {
         QPainter painter(&m_layer);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -193,7 +221,19 @@ void MapCanvas::renderLayer(const QRectF& planeRect)
             painter.drawPolyline(toPixels(MapProjection::parallel(lat), origin, s));
         for (int lon = -180 + 30; lon < 180; lon += 30)
             painter.drawPolyline(toPixels(MapProjection::meridian(MapProjection::kCentralMeridian + lon), origin, s));
+        if (!m_outlines.isEmpty()) {
+            painter.setClipPath(edge);   // rings crossing the edge are cut there
+            QPainterPath land;
+            land.setFillRule(Qt::WindingFill);
+            for (const QVector<QPointF>& ring : m_outlines)
+                land.addPolygon(toPixels(ring, origin, s));
+            painter.setPen(QPen(kBorder, m_zoom < 3.0 ? 0.6 : 0.9));
+            painter.setBrush(kLand);
+            painter.drawPath(land);
+            painter.setClipping(false);
+        }
         painter.setPen(QPen(kEdge, 1.2));
+        painter.setBrush(Qt::NoBrush);
         painter.drawPath(edge);
     }
     drawDots(m_layer, m_grid.points(), origin, s, dotSizeFor(m_zoom), kDot);
@@ -211,7 +251,7 @@ void MapCanvas::paintEvent(QPaintEvent*)
     if (m_routeDirty)
         renderRouteLayer();
     QPainter painter(this);
-    painter.fillRect(rect(), kLand);
+    painter.fillRect(rect(), kOutside);
     const QPointF corner = toWidget(m_layerPlane.topLeft());
     painter.drawImage(corner, m_layer);
     painter.drawImage(corner, m_routeLayer);
@@ -292,6 +332,15 @@ void MapCanvas::paintLastStop(QPainter& painter) const
     if (box.top() < 2)
         box.moveTop(at.y() + 7);
 
+    if (m_route.size() > 1) {   // the last leg in full colour, over its lighter copy
+        const MapStop& before = m_route[m_route.size() - 2];
+        const QPointF from = toWidget(before.at);
+        painter.setPen(QPen(color, 2.2, Qt::SolidLine, Qt::FlatCap));
+        painter.drawLine(from, at);
+        painter.setPen(QPen(Qt::white, 1.2));
+        painter.setBrush(before.byPlayer ? playerColor() : programColor());
+        painter.drawEllipse(from, 4.0, 4.0);
+    }
     QColor halo = color;
     halo.setAlpha(90);
     painter.setPen(QPen(halo, 5));

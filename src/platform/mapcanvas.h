@@ -36,6 +36,12 @@ public:
     void setCities(std::vector<QPointF> points);
     int cityCount() const { return m_grid.size(); }
 
+    // Country outlines as rings in plane coordinates (they may reach past the world's edge).
+    void setOutlines(const QVector<QVector<QPointF>>& rings);
+    int outlineCount() const { return int(m_outlines.size()); }
+    // The outlines bundled with the program (Natural Earth), on the plane.
+    static QVector<QVector<QPointF>> bundledOutlines();
+
     void appendStop(const MapStop& stop);
     void clearRoute();
     const QVector<MapStop>& route() const { return m_route; }
@@ -87,6 +93,7 @@ private:
     void paintLegend(QPainter& painter) const;
 
     PointGrid m_grid;                 // also keeps the points themselves
+    QVector<QVector<QPointF>> m_outlines;
     QVector<MapStop> m_route;
     std::function<QString(int)> m_toolTip;
 

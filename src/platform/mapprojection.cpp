@@ -79,3 +79,42 @@ QVector<QPointF> MapProjection::meridian(double longitude, int points)
         line.append(equalEarth(90.0 - 180.0 * i / points, rel));
     return line;
 }
+
+QVector<QVector<QPointF>> MapProjection::projectRing(const QVector<QPointF>& lonLat)
+{
+    // Longitudes made continuous along the ring: a step of more than half the world is a
+    // crossing of the edge, undone by a turn of 360°.
+    QVector<QPointF> continuous;   // x: longitude from the central meridian, y: latitude
+    continuous.reserve(lonLat.size() + 2);
+    double shift = 0.0;
+    bool crosses = false;
+    for (const QPointF& p : lonLat) {
+        if (std::abs(p.y()) >= 89.999)
+            continue;   // a ring's own way along a pole; the closing below draws it where it belongs
+        const double rel = relativeLongitude(p.x());
+        if (!continuous.isEmpty() && std::abs(rel + shift - continuous.last().x()) > 180.0) {
+            shift += rel + shift > continuous.last().x() ? -360.0 : 360.0;
+            crosses = true;
+        }
+        continuous.append(QPointF(rel + shift, p.y()));
+    }
+    if (continuous.size() > 1 && std::abs(continuous.last().x() - continuous.first().x()) > 180.0) {
+        // The ring goes round a pole (Antarctica): it closes along that pole.
+        double meanLatitude = 0.0;
+        for (const QPointF& p : continuous)
+            meanLatitude += p.y();
+        const double pole = meanLatitude < 0 ? -90.0 : 90.0;
+        continuous.append(QPointF(continuous.last().x(), pole));
+        continuous.append(QPointF(continuous.first().x(), pole));
+    }
+    // A ring that crosses the edge shows past both edges: copies a turn west and east of it.
+    QVector<QVector<QPointF>> rings;
+    for (const double turn : crosses ? QVector<double>{-360.0, 0.0, 360.0} : QVector<double>{0.0}) {
+        QVector<QPointF> ring;
+        ring.reserve(continuous.size());
+        for (const QPointF& p : continuous)
+            ring.append(equalEarth(p.y(), p.x() + turn));
+        rings.append(ring);
+    }
+    return rings;
+}

@@ -23,4 +23,8 @@ public:
     // The parallel at this latitude, or the meridian at this longitude, as a line of points.
     static QVector<QPointF> parallel(double latitude, int points = 90);
     static QVector<QPointF> meridian(double longitude, int points = 90);
+    // A closed ring of longitude/latitude points (x, y in degrees) on the plane. A ring that
+    // crosses the map's edge comes back twice, once reaching past each edge, for drawing clipped
+    // to the world's outline; any other ring comes back once.
+    static QVector<QVector<QPointF>> projectRing(const QVector<QPointF>& lonLat);
 };

@@ -3,6 +3,7 @@
 
 #include "platform/mapprojection.h"
 #include "platform/pointgrid.h"
+#include "platform/worldoutline.h"
 
 #include <QTest>
 
@@ -40,6 +41,10 @@ private slots:
     void edgeRunsThroughTheBeringStrait();
     void parallelsAreStraightAndTheWorldFitsItsBounds();
     void equalAreasStayEqual();
+
+    void outlineTextIsRead();
+    void ringsAcrossTheEdgeShowOnBothSides();
+    void ringRoundAPoleClosesAlongIt();
 
     void gridAgreesWithAWalkOfAllPoints_data();
     void gridAgreesWithAWalkOfAllPoints();
@@ -129,6 +134,83 @@ void TestMapGeometry::equalAreasStayEqual()
     const double sphere = (std::sin(61 * M_PI / 180) - std::sin(60 * M_PI / 180))
                           / (std::sin(1 * M_PI / 180) - std::sin(0));
     QVERIFY(std::abs(cellArea(60) / cellArea(0) - sphere) < 0.01 * sphere);
+}
+
+void TestMapGeometry::outlineTextIsRead()
+{
+    const QVector<GeoRing> rings = ParseOutlineRings(
+        u"; a comment\n"
+        "10,50 11.5,50 11,51.25\r\n"
+        "\n"
+        "1,1 2,2\n"                                  // two points: no ring
+        "  -170,60   -169,60 -169.5,61 -170,61  \n"   // runs of spaces, surrounding spaces
+        "0,0 1,0 1,1 x,2 5,5\n"                      // a bad pair ends the ring there
+        "0,0 1,0 0,1 181,0\n"                        // out of range, like a bad pair
+        "0,0 1,0\n");
+    QCOMPARE(rings.size(), 4);
+    QCOMPARE(rings[0], (GeoRing{{10, 50}, {11.5, 50}, {11, 51.25}}));
+    QCOMPARE(rings[1].size(), 4);
+    QCOMPARE(rings[1].last(), QPointF(-170, 61));
+    QCOMPARE(rings[2], (GeoRing{{0, 0}, {1, 0}, {1, 1}}));
+    QCOMPARE(rings[3], (GeoRing{{0, 0}, {1, 0}, {0, 1}}));
+    QVERIFY(ParseOutlineRings(u"").isEmpty());
+}
+
+// An island astride the map's edge (169° W) is drawn past both edges, each copy in one piece.
+void TestMapGeometry::ringsAcrossTheEdgeShowOnBothSides()
+{
+    const double edge = MapProjection::kCentralMeridian - 180;   // -169
+    const QVector<QPointF> island{{edge - 1, 63}, {edge + 1, 63}, {edge + 1, 64}, {edge - 1, 64}};
+    const auto copies = MapProjection::projectRing(island);
+    QCOMPARE(copies.size(), 3);
+    // Inside the world's outline: no farther from the middle than the edge at that latitude.
+    auto onTheMap = [](const QPointF& p) {
+        const double latitude = std::abs(p.y() - MapProjection::project(63, 0).y()) < 1e-12 ? 63 : 64;
+        return std::abs(p.x()) <= MapProjection::project(latitude, MapProjection::kCentralMeridian + 180).x() + 1e-12;
+    };
+    int inside = 0;
+    for (const auto& ring : copies) {
+        QCOMPARE(ring.size(), island.size());
+        double left = 1e9, right = -1e9;
+        for (const QPointF& p : ring) {
+            left = std::min(left, p.x());
+            right = std::max(right, p.x());
+            inside += onTheMap(p);
+        }
+        QVERIFY(right - left < 0.1);   // never stretched across the map
+    }
+    QCOMPARE(inside, 4);   // two corners at the east edge, two at the west
+    // A ring away from the edge is one copy, where project() puts its points.
+    const auto moscow = MapProjection::projectRing({{37, 55}, {38, 55}, {38, 56}});
+    QCOMPARE(moscow.size(), 1);
+    QCOMPARE(moscow[0][1], MapProjection::project(55, 38));
+}
+
+// Antarctica: its ring runs round the South Pole, with its own detour along the pole at ±180°.
+void TestMapGeometry::ringRoundAPoleClosesAlongIt()
+{
+    GeoRing antarctica;
+    for (int lon = -170; lon <= 180; lon += 10)
+        antarctica.append(QPointF(lon, -70));
+    antarctica += GeoRing{{180, -90}, {-180, -90}, {-180, -70}};
+    const auto copies = MapProjection::projectRing(antarctica);
+    QVERIFY(!copies.isEmpty());
+    const double southPole = MapProjection::project(-90, 0).y();
+    for (const auto& ring : copies) {
+        int atPole = 0;
+        for (qsizetype i = 0; i < ring.size(); ++i)
+            atPole += std::abs(ring[i].y() - southPole) < 1e-12;
+        QCOMPARE(atPole, 2);   // one side along the pole, no spike up and down the edge
+    }
+    // Together the copies span the whole width at 70° S.
+    double left = 1e9, right = -1e9;
+    for (const auto& ring : copies)
+        for (const QPointF& p : ring) {
+            left = std::min(left, p.x());
+            right = std::max(right, p.x());
+        }
+    QVERIFY(left <= MapProjection::project(-70, MapProjection::kCentralMeridian - 179.9).x());
+    QVERIFY(right >= MapProjection::project(-70, MapProjection::kCentralMeridian + 179.9).x());
 }
 
 void TestMapGeometry::gridAgreesWithAWalkOfAllPoints_data()
