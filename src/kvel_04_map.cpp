@@ -30,6 +30,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 TForm4* Form4 = nullptr;
 
 namespace {
@@ -120,18 +122,34 @@ TForm4::~TForm4()
         Form4 = nullptr;
 }
 
+// At the main window's right, or its left, narrower if need be; where neither side has room for a
+// useful map, in the screen's lower right corner, over a part of the main window.
 void TForm4::placeBesideMainWindow()
 {
-    resize(900, 520);
+    QSize preferred(900, 520);
+    const int usableWidth = 560, gap = 8;
+    resize(preferred);
     if (!Form1)
         return;
     const QRect main = Form1->frameGeometry();
     const QScreen* screen = Form1->screen();
-    const QRect free = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
-    QPoint at(main.right() + 8, main.top());
-    if (at.x() + width() > free.right())   // no room at the right: below, or over the main window
-        at = QPoint(std::max(free.left(), free.right() - width()), std::min(main.bottom() + 8, free.bottom() - height()));
-    move(at.x(), std::max(free.top(), at.y()));
+    const QRect free = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), preferred);
+    const int frameWidth = frameGeometry().width() - width();
+    preferred = preferred.boundedTo(free.size() - (frameGeometry().size() - size()));
+    resize(preferred);
+    const int rightRoom = free.right() - main.right() - gap - frameWidth;
+    const int leftRoom = main.left() - free.left() - gap - frameWidth;
+    const int top = std::clamp(main.top(), free.top(), std::max(free.top(), free.bottom() - preferred.height()));
+    if (rightRoom >= usableWidth) {
+        resize(std::min(preferred.width(), rightRoom), preferred.height());
+        move(main.right() + gap, top);
+    } else if (leftRoom >= usableWidth) {
+        resize(std::min(preferred.width(), leftRoom), preferred.height());
+        move(main.left() - gap - frameGeometry().width(), top);
+    } else {
+        move(std::max(free.left(), free.right() - frameGeometry().width()),
+             std::max(free.top(), free.bottom() - frameGeometry().height()));
+    }
 }
 
 void TForm4::rememberGeometry() const

@@ -351,9 +351,10 @@ void TestMap::windowRemembersItsPlace()
         ShowMapWindow();
         // Beside the main window the first time, where the screen has room for it.
         const QRect free = Form1->screen()->availableGeometry();
-        if (Form1->frameGeometry().right() + 8 + Form4->width() <= free.right())
+        if (free.right() - Form1->frameGeometry().right() >= 600)
             QVERIFY(Form4->frameGeometry().left() > Form1->frameGeometry().right());
         QVERIFY(free.contains(Form4->geometry().topLeft()));
+        QVERIFY(Form4->width() <= free.width() && Form4->height() <= free.height());
         Form4->setGeometry(140, 160, 640, 380);
         QTRY_COMPARE(Form4->size(), QSize(640, 380));
         placed = Form4->geometry();
