@@ -293,6 +293,12 @@ QString TForm4::cityToolTip(int city)
     }
     if (fact.population > 0)
         lines << QStringLiteral("Население: ") + QLocale(QLocale::Russian).toString(fact.population);
+    // Where the points crowd, the tooltip tells which move this was.
+    const QString folded = FoldCityName(fact.city);
+    for (const MapStop& stop : Map->route()) {
+        if (FoldCityName(stop.name) == folded)
+            lines << QStringLiteral("Ход %1: %2").arg(stop.number).arg(stop.byPlayer ? kPlayer : QStringLiteral("Программа"));
+    }
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -222,7 +222,9 @@ void TestMap::toolTipNamesCountryRegionAndPopulation()
     // The hover must not move the city table's current record: the game's moves rely on it.
     const int current = Form2->MemTableEh_T->currentRow();
     QCOMPARE(Form4->cityToolTip(factIndex(u"Москва"_s)),
-             u"Москва\nСтрана: Россия\nРегион: столица\nНаселение: 12\u00A0506\u00A0468"_s);
+             u"Москва\nСтрана: Россия\nРегион: столица\nНаселение: 12\u00A0506\u00A0468\nХод 1: Игрок"_s);
+    QCOMPARE(Form4->cityToolTip(factIndex(u"Архангельск"_s)),
+             u"Архангельск\nСтрана: Россия\nРегион: порт\nНаселение: 350\u00A0985\nХод 2: Программа"_s);
     QCOMPARE(Form4->cityToolTip(factIndex(u"Ницца"_s)), u"Ницца\nСтрана: Франция\nНаселение: 342\u00A0669"_s);
     // A country the country list does not know, a city the city list does not know.
     QCOMPARE(Form4->cityToolTip(factIndex(u"Сидней"_s)), u"Сидней\nНаселение: 4\u00A0627\u00A0345"_s);

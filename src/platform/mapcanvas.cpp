@@ -49,7 +49,7 @@ QColor lighter(const QColor& c)
 
 int dotSizeFor(double zoom)
 {
-    return zoom < 2.0 ? 2 : zoom < 8.0 ? 3 : 4;
+    return zoom < 2.0 ? 2 : zoom < 6.0 ? 3 : zoom < 16.0 ? 4 : 5;
 }
 
 }   // namespace
@@ -182,21 +182,35 @@ void MapCanvas::ensureLayer()
 void MapCanvas::drawDots(QImage& image, const std::vector<QPointF>& points, QPointF origin, double scale,
                          int dotSize, QRgb color)
 {
+    // A small round stamp: each pixel's share of a disc a little wider than dotSize / 2.
+    std::vector<int> cover(size_t(dotSize * dotSize));
+    const double radius = dotSize / 2.0 + 0.15;
+    for (int y = 0; y < dotSize; ++y) {
+        for (int x = 0; x < dotSize; ++x) {
+            const double d = std::hypot(x + 0.5 - dotSize / 2.0, y + 0.5 - dotSize / 2.0);
+            cover[size_t(y * dotSize + x)] = int(std::lround(255 * std::clamp(radius + 0.5 - d, 0.0, 1.0)));
+        }
+    }
     const int w = image.width(), h = image.height();
     const double half = dotSize / 2.0;
     const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
     auto* bits = reinterpret_cast<QRgb*>(image.bits());
+    const int cr = qRed(color), cg = qGreen(color), cb = qBlue(color);
     for (const QPointF& p : points) {
         const double fx = (p.x() - origin.x()) * scale - half;
         const double fy = (p.y() - origin.y()) * scale - half;
         if (!(fx > -dotSize && fy > -dotSize && fx < w && fy < h))   // also skips NaN
             continue;
-        const int x0 = std::max(0, int(std::lround(fx))), x1 = std::min(w, int(std::lround(fx)) + dotSize);
-        const int y0 = std::max(0, int(std::lround(fy))), y1 = std::min(h, int(std::lround(fy)) + dotSize);
-        for (int y = y0; y < y1; ++y) {
+        const int left = int(std::lround(fx)), top = int(std::lround(fy));
+        for (int y = std::max(0, top); y < std::min(h, top + dotSize); ++y) {
             QRgb* line = bits + y * stride;
-            for (int x = x0; x < x1; ++x)
-                line[x] = color;
+            const int* row = cover.data() + (y - top) * dotSize;
+            for (int x = std::max(0, left); x < std::min(w, left + dotSize); ++x) {
+                const int a = row[x - left];
+                const QRgb under = line[x];
+                line[x] = qRgb(qRed(under) + (cr - qRed(under)) * a / 255, qGreen(under) + (cg - qGreen(under)) * a / 255,
+                               qBlue(under) + (cb - qBlue(under)) * a / 255);
+            }
         }
     }
 }

@@ -68,7 +68,8 @@ public:
     static QColor programColor();
 
     // Draws the dots of `points` (plane coordinates) into `image`, whose pixel (0,0) shows the
-    // plane point `origin`, at `scale` pixels per plane unit. Shared by the cache and benchmarks.
+    // plane point `origin`, at `scale` pixels per plane unit: round dots dotSize pixels across,
+    // blended over the opaque image. Shared by the cache and the benchmarks.
     static void drawDots(QImage& image, const std::vector<QPointF>& points, QPointF origin, double scale,
                          int dotSize, QRgb color);
 
