@@ -236,15 +236,27 @@ void MapCanvas::renderLayer(const QRectF& planeRect)
         for (int lon = -180 + 30; lon < 180; lon += 30)
             painter.drawPolyline(toPixels(MapProjection::meridian(MapProjection::kCentralMeridian + lon), origin, s));
         if (!m_outlines.isEmpty()) {
-            painter.setClipPath(edge);   // rings crossing the edge are cut there
-            QPainterPath land;
-            land.setFillRule(Qt::WindingFill);
+            // Ring by ring, with no clip path: one path of all rings, or a clip, costs the raster
+            // engine four to ten times as much. A one-pixel cosmetic pen is on its fast path too.
+            QVector<QPolygonF> rings;
+            rings.reserve(m_outlines.size());
             for (const QVector<QPointF>& ring : m_outlines)
-                land.addPolygon(toPixels(ring, origin, s));
-            painter.setPen(QPen(kBorder, m_zoom < 3.0 ? 0.6 : 0.9));
+                rings.append(toPixels(ring, origin, s));
+            painter.setPen(Qt::NoPen);
             painter.setBrush(kLand);
-            painter.drawPath(land);
-            painter.setClipping(false);
+            for (const QPolygonF& ring : rings)
+                painter.drawPolygon(ring);
+            QPen border(m_zoom < 3.0 ? kBorder.lighter(108) : kBorder, 1);
+            border.setCosmetic(true);
+            painter.setPen(border);
+            for (const QPolygonF& ring : rings)
+                painter.drawPolyline(ring);
+            // Rings that cross the edge reach past it: the world beyond the edge is painted over.
+            QPainterPath beyond;
+            beyond.setFillRule(Qt::OddEvenFill);
+            beyond.addRect(QRectF(-2, -2, size.width() + 4, size.height() + 4));
+            beyond.addPath(edge);
+            painter.fillPath(beyond, kOutside);
         }
         painter.setPen(QPen(kEdge, 1.2));
         painter.setBrush(Qt::NoBrush);
