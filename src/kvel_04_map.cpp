@@ -66,6 +66,7 @@ TForm4::TForm4(QWidget* parent) : QWidget(parent, Qt::Window)
     m_cityRows.keyOf = foldedKey;
 
     Map = new MapCanvas(this);
+    Map->setAccessibleName(QStringLiteral("Карта игры"));
     Map->setOutlines(MapCanvas::bundledOutlines());
     Map->setToolTipProvider([this](int city) { return cityToolTip(city); });
     Map->setContextMenuPolicy(Qt::ActionsContextMenu);

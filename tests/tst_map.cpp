@@ -86,6 +86,7 @@ private slots:
     void cleanup() { QVERIFY2(!QApplication::activeModalWidget(), "a modal window was left open"); }
 
     void mapIsMadeOnFirstUseFromTheGameMenu();
+    void mapOpenedBeforeTheListsLoadGetsTheWorldAfterwards();
     void routeFollowsTheGameAndClearsAtStart();
     void mapOpenedMidGameShowsTheMovesSoFar();
     void citiesWithoutAPlaceAreListed();
@@ -118,6 +119,19 @@ void TestMap::mapIsMadeOnFirstUseFromTheGameMenu()
     item->trigger();
     QCOMPARE(Form4, first);   // kept, not made again
     QVERIFY(Form4->isVisible());
+}
+
+void TestMap::mapOpenedBeforeTheListsLoadGetsTheWorldAfterwards()
+{
+    GameFixture game(fixtureCountries(), fixtureCities(), GameFixture::Load::Later);
+    writeListFile(game.path(u"CityFacts.txt"_s), fixtureFacts());
+    ShowMapWindow();   // the menu works before the first tick
+    QCOMPARE(Form4->Map->cityCount(), 0);
+    Form1->Timer1Timer();
+    QTRY_COMPARE(Form4->Map->cityCount(), fixtureFacts().size() - 1);
+    game.start();
+    game.play(u"Москва"_s);
+    QCOMPARE(routeText(), (QStringList{u"1 Москва P"_s, u"2 Архангельск C"_s}));
 }
 
 void TestMap::routeFollowsTheGameAndClearsAtStart()
