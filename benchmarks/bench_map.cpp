@@ -1,7 +1,7 @@
 // The map: a repaint while panning (the cached dots image moved, the route and legend drawn on
 // top), a repaint that must redraw the dots (a new zoom level), the dots layer and the hover
-// probe with 1 000 000 cities. The world is the bundled CityFacts.txt when it lies beside the
-// game (one folder up), else about 11 000 generated cities.
+// probe with 1 000 000 cities. The world is the bundled data/CityFacts.txt when there is one,
+// else about 11 000 generated cities.
 
 #include "platform/cityfacts.h"
 #include "platform/mapcanvas.h"
@@ -12,7 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 
@@ -40,7 +39,7 @@ std::vector<QPointF> syntheticCities(int count)
 
 QString bundledFactsPath()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(u"../CityFacts.txt"_s);
+    return QStringLiteral(CITIES_DATA "/CityFacts.txt");
 }
 
 const std::vector<QPointF>& bundledOrSyntheticCities()

@@ -420,7 +420,10 @@ bool MapCanvas::event(QEvent* event)
             QToolTip::hideText();
             event->ignore();
         } else {
-            QToolTip::showText(help->globalPos(), text, this);
+            // Gone as soon as the pointer leaves the dot.
+            const QPoint dot = toWidget(m_grid.point(city)).toPoint();
+            QToolTip::showText(help->globalPos(), text, this,
+                               QRect(dot - QPoint(kHoverPixels, kHoverPixels), QSize(2 * kHoverPixels, 2 * kHoverPixels)));
         }
         return true;
     }
