@@ -9,12 +9,14 @@
 #include "platform/mapprojection.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QToolTip>
 #include <QWheelEvent>
 
 using namespace Qt::StringLiterals;
@@ -244,6 +246,18 @@ void TestMap::toolTipNamesCountryRegionAndPopulation()
     QCOMPARE(Form4->cityToolTip(factIndex(u"Сидней"_s)), u"Сидней\nНаселение: 4\u00A0627\u00A0345"_s);
     QCOMPARE(Form2->MemTableEh_T->currentRow(), current);
     QVERIFY(Form4->cityToolTip(-1).isEmpty());
+
+    // The pointer resting on Сидней shows its tooltip, resting on open sea shows none.
+    Form4->resize(900, 520);
+    const QPoint sydney = onScreen(-33.8678, 151.2073).toPoint() + QPoint(2, 1);
+    QHelpEvent onSydney(QEvent::ToolTip, sydney, Form4->Map->mapToGlobal(sydney));
+    QApplication::sendEvent(Form4->Map, &onSydney);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), Form4->cityToolTip(factIndex(u"Сидней"_s)));
+    const QPoint sea = onScreen(-50, -120).toPoint();
+    QHelpEvent onSea(QEvent::ToolTip, sea, Form4->Map->mapToGlobal(sea));
+    QApplication::sendEvent(Form4->Map, &onSea);
+    QTRY_VERIFY(!QToolTip::isVisible());
     QVERIFY(Form4->cityToolTip(Form2->Facts().count()).isEmpty());
 
     // The region is read afresh: an edit of the city list shows at the next hover.
