@@ -172,7 +172,8 @@ void MapCanvas::ensureLayer()
     const double s = scale();
     const QRectF view(toPlane(QPointF(0, 0)), toPlane(QPointF(width(), height())));
     const QRectF needed = view.intersected(MapProjection::worldBounds());
-    if (!m_layer.isNull() && m_layerScale == s && (needed.isEmpty() || m_layerPlane.contains(needed)))
+    if (!m_layer.isNull() && m_layerScale == s && m_layer.devicePixelRatio() == devicePixelRatioF()
+        && (needed.isEmpty() || m_layerPlane.contains(needed)))
         return;
     // Half a view more on every side, so that panning redraws the layer only now and then.
     const QRectF around = view.adjusted(-view.width() / 2, -view.height() / 2, view.width() / 2, view.height() / 2);
@@ -217,12 +218,16 @@ void MapCanvas::drawDots(QImage& image, const std::vector<QPointF>& points, QPoi
 
 void MapCanvas::renderLayer(const QRectF& planeRect)
 {
-    const double s = scale();
+    // The layer has the screen's own pixels (several to a widget pixel on a high-density screen);
+    // painters count in widget pixels, the dots in the image's.
+    const double s = scale(), ratio = devicePixelRatioF(), ds = s * ratio;
     // Whole pixels: the layer's corner sits on a pixel of the plane grid at this scale.
-    const QPointF origin(std::floor(planeRect.left() * s) / s, std::floor(planeRect.top() * s) / s);
-    const QSize size(std::max(1, int(std::ceil((planeRect.right() - origin.x()) * s)) + 1),
-                     std::max(1, int(std::ceil((planeRect.bottom() - origin.y()) * s)) + 1));
-    m_layer = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    const QPointF origin(std::floor(planeRect.left() * ds) / ds, std::floor(planeRect.top() * ds) / ds);
+    const QSize pixels(std::max(1, int(std::ceil((planeRect.right() - origin.x()) * ds)) + 1),
+                       std::max(1, int(std::ceil((planeRect.bottom() - origin.y()) * ds)) + 1));
+    const QSizeF size = QSizeF(pixels) / ratio;
+    m_layer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    m_layer.setDevicePixelRatio(ratio);
     m_layer.fill(kOutside);
     {
         QPainter painter(&m_layer);
@@ -262,8 +267,8 @@ void MapCanvas::renderLayer(const QRectF& planeRect)
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(edge);
     }
-    drawDots(m_layer, m_grid.points(), origin, s, dotSizeFor(m_zoom), kDot);
-    m_layerPlane = QRectF(origin, QSizeF(size.width() / s, size.height() / s));
+    drawDots(m_layer, m_grid.points(), origin, ds, int(std::lround(dotSizeFor(m_zoom) * ratio)), kDot);
+    m_layerPlane = QRectF(origin, size / s);
     m_layerScale = s;
     m_routeDirty = true;
     ++m_layerRenders;
@@ -291,6 +296,7 @@ void MapCanvas::paintEvent(QPaintEvent*)
 void MapCanvas::renderRouteLayer()
 {
     m_routeLayer = QImage(m_layer.size(), QImage::Format_ARGB32_Premultiplied);
+    m_routeLayer.setDevicePixelRatio(m_layer.devicePixelRatio());
     m_routeLayer.fill(Qt::transparent);
     m_routeDirty = false;
     if (m_route.isEmpty())
@@ -322,7 +328,7 @@ void MapCanvas::renderRouteLayer()
     const QFontMetrics numbers(numberFont);
     QRectF lastBox(at.last() - QPointF(12, 12), QSizeF(24, 24));
     QVector<QRectF> taken{lastBox};
-    const QRectF bounds(QPointF(0, 0), QSizeF(m_routeLayer.size()));
+    const QRectF bounds(QPointF(0, 0), m_routeLayer.deviceIndependentSize());
     for (qsizetype i = m_route.size() - 2; i >= 0; --i) {
         const QString text = QString::number(m_route[i].number);
         QRectF box = QRectF(numbers.boundingRect(text)).adjusted(-2, 0, 2, 0);
