@@ -92,7 +92,6 @@ TForm4::TForm4(QWidget* parent) : QWidget(parent, Qt::Window)
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(6, 2, 6, 4);
     bar->addWidget(Label_Unmapped, 1);
-    bar->addStretch(0);
     bar->addWidget(Btn_Save, 0, Qt::AlignBottom | Qt::AlignRight);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
