@@ -39,9 +39,14 @@ namespace {
 const QString kPlayer = QStringLiteral("Игрок");
 const QString kGeometryKey = QStringLiteral("Map/geometry");
 
+// The program's settings file, the one the game's other settings go to: QSettings needs an
+// organization, and main sets only the application's name.
 QSettings settings()
 {
-    return QSettings(QSettings::UserScope, QCoreApplication::applicationName());
+    const QString application = QCoreApplication::applicationName();
+    const QString organization =
+        QCoreApplication::organizationName().isEmpty() ? application : QCoreApplication::organizationName();
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, organization, application);
 }
 
 QString trimmedKey(const QString& cell) { return cell.trimmed(); }

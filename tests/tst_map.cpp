@@ -84,7 +84,11 @@ class TestMap : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-    void init() { QSettings(QSettings::UserScope, QCoreApplication::applicationName()).clear(); }
+    void init()
+    {
+        const QString name = QCoreApplication::applicationName();
+        QSettings(QSettings::IniFormat, QSettings::UserScope, name, name).clear();
+    }
     void cleanup() { QVERIFY2(!QApplication::activeModalWidget(), "a modal window was left open"); }
 
     void mapIsMadeOnFirstUseFromTheGameMenu();
