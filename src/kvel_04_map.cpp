@@ -214,8 +214,10 @@ void TForm4::addMove(const QString& city, const QString& who)
 {
     ++m_moves;
     const CityFact* fact = Form2 ? Form2->Facts().find(city) : nullptr;
-    if (fact && fact->hasCoordinates())
-        Map->appendStop({MapProjection::project(fact->latitude, fact->longitude), city, m_moves, who == kPlayer});
+    if (fact && fact->hasCoordinates()) {
+        const int index = int(fact - Form2->Facts().all().data());
+        Map->appendStop({MapProjection::project(fact->latitude, fact->longitude), city, m_moves, who == kPlayer, index});
+    }
     else
         m_unmapped.append(city);
 }

@@ -98,6 +98,7 @@ private slots:
     void citiesWithoutAPlaceAreListed();
     void hoverFindsTheNearestCityOnly_data();
     void hoverFindsTheNearestCityOnly();
+    void routePointsComeBeforeTheDotsTheyCover();
     void toolTipNamesCountryRegionAndPopulation();
     void zoomKeepsThePointUnderThePointer();
     void keysDoubleClickAndDrag();
@@ -231,6 +232,25 @@ void TestMap::hoverFindsTheNearestCityOnly()
     QCOMPARE(Form4->Map->zoom(), zoom);
     const int found = Form4->Map->cityAt(onScreen(latitude, longitude) + offset);
     QCOMPARE(found >= 0 ? Form2->Facts().at(found).city : QString(), city);
+}
+
+// A point of the route covers the grey dots under it: the pointer on it finds the route's city,
+// even where another city lies nearer.
+void TestMap::routePointsComeBeforeTheDotsTheyCover()
+{
+    MapGame game;
+    ShowMapWindow();
+    Form4->resize(900, 520);
+    const QPointF tver = onScreen(56.8584, 35.9006), moscow = onScreen(55.7522, 37.6156);
+    QVERIFY(QLineF(tver, moscow).length() < 5);   // a few pixels apart at the whole world
+    QCOMPARE(Form2->Facts().at(Form4->Map->cityAt(tver)).city, u"Тверь"_s);
+    game.start();
+    game.play(u"Москва"_s);
+    QCOMPARE(Form2->Facts().at(Form4->Map->cityAt(tver)).city, u"Москва"_s);
+    // Away from the route's points the dots answer as before.
+    QCOMPARE(Form2->Facts().at(Form4->Map->cityAt(onScreen(-33.8678, 151.2073))).city, u"Сидней"_s);
+    Form4->Map->zoomAt(moscow, 16.0);
+    QCOMPARE(Form2->Facts().at(Form4->Map->cityAt(onScreen(56.8584, 35.9006))).city, u"Тверь"_s);
 }
 
 void TestMap::toolTipNamesCountryRegionAndPopulation()

@@ -162,7 +162,18 @@ void MapCanvas::showWholeWorld()
 
 int MapCanvas::cityAt(QPointF widgetPos) const
 {
-    return m_grid.nearest(toPlane(widgetPos), kHoverPixels / scale());
+    const double pointRadius = 5.0;   // the route's points are drawn 4 pixels round, the last 6
+    int onRoute = -1;
+    double nearest = pointRadius * pointRadius;
+    for (const MapStop& stop : m_route) {
+        const QPointF d = toWidget(stop.at) - widgetPos;
+        const double distance = QPointF::dotProduct(d, d);
+        if (stop.city >= 0 && distance <= nearest) {   // of stops in one place, the later
+            nearest = distance;
+            onRoute = stop.city;
+        }
+    }
+    return onRoute >= 0 ? onRoute : m_grid.nearest(toPlane(widgetPos), kHoverPixels / scale());
 }
 
 // --- the cached layer

@@ -22,6 +22,7 @@ struct MapStop {
     QString name;
     int number = 0;        // the move's number in the log
     bool byPlayer = false;
+    int city = -1;         // the city's number among setCities' points, -1 for none
 };
 
 class MapCanvas : public QWidget {
@@ -46,7 +47,8 @@ public:
     void clearRoute();
     const QVector<MapStop>& route() const { return m_route; }
 
-    // The city drawn within kHoverPixels of this widget point, nearest first; -1 for none.
+    // The city under this widget point, -1 for none: a point of the route drawn there (those
+    // cover the dots under them), else the nearest dot within kHoverPixels.
     int cityAt(QPointF widgetPos) const;
     // Text for a city's tooltip, given by the window that knows the tables.
     void setToolTipProvider(std::function<QString(int city)> provider) { m_toolTip = std::move(provider); }
