@@ -165,6 +165,9 @@ void TForm1::buildWindow()
     layout->addWidget(Panel3, 1);
     layout->addWidget(Panel1);
     buildMenu();
+    buildGameMenu();
+    N_Map = named(N_Game->addAction(QStringLiteral("Карта")), "N_Map");   // the window is made on first use
+    connect(N_Map, &QAction::triggered, this, [] { ShowMapWindow(); });
 
     Timer1 = named(new QTimer(this), "Timer1");
     Timer1->setInterval(100);
@@ -360,14 +363,6 @@ void TForm1::buildMenu()
         N3->setChecked(!N3->isChecked());
         N3Click();
     });
-    // The map's entry; its menu "Игра" is made here only until the game menu exists.
-    QMenu* game = nullptr;
-    for (QAction* item : MainMenu1->actions())
-        if (item->menu() && item->text() == QStringLiteral("Игра"))
-            game = item->menu();
-    if (!game)
-        MainMenu1->insertMenu(N1->menuAction(), game = new QMenu(QStringLiteral("Игра"), this));
-    connect(game->addAction(QStringLiteral("Карта")), &QAction::triggered, this, [] { ShowMapWindow(); });
 }
 
 void TForm1::setTabOrderAndFocus()

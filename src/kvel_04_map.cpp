@@ -37,7 +37,7 @@ TForm4* Form4 = nullptr;
 namespace {
 
 const QString kPlayer = QStringLiteral("Игрок");
-const QString kGeometryKey = QStringLiteral("Map/geometry");
+const QString kGeometryKey = QStringLiteral("map/geometry");
 
 // The program's settings file, the one the game's other settings go to: QSettings needs an
 // organization, and main sets only the application's name.

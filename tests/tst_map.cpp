@@ -12,10 +12,8 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
-#include <QMenuBar>
+#include <QMenu>
 #include <QScreen>
-#include <QSettings>
-#include <QStandardPaths>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -42,18 +40,6 @@ struct MapGame : GameFixture {
         Form1->Timer1Timer();
     }
 };
-
-QAction* mapMenuItem()
-{
-    for (QAction* menu : Form1->MainMenu1->actions()) {
-        if (menu->menu() && menu->text() == u"Игра"_s) {
-            for (QAction* item : menu->menu()->actions())
-                if (item->text() == u"Карта"_s)
-                    return item;
-        }
-    }
-    return nullptr;
-}
 
 // "number name P|C" of every stop on the map.
 QStringList routeText()
@@ -83,12 +69,6 @@ QPointF onScreen(double latitude, double longitude)
 class TestMap : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-    void init()
-    {
-        const QString name = QCoreApplication::applicationName();
-        QSettings(QSettings::IniFormat, QSettings::UserScope, name, name).clear();
-    }
     void cleanup() { QVERIFY2(!QApplication::activeModalWidget(), "a modal window was left open"); }
 
     void mapIsMadeOnFirstUseFromTheGameMenu();
@@ -111,8 +91,9 @@ void TestMap::mapIsMadeOnFirstUseFromTheGameMenu()
 {
     MapGame game;
     QVERIFY(!Form4);   // nothing made at start-up
-    QAction* item = mapMenuItem();
-    QVERIFY(item);
+    QAction* item = Form1->N_Map;
+    QVERIFY(Form1->N_Game->actions().contains(item));
+    QCOMPARE(item->text(), u"Карта"_s);
     item->trigger();
     QVERIFY(Form4);
     TForm4* first = Form4;
@@ -399,25 +380,31 @@ void TestMap::pictureIsWrittenOrTheReasonShown()
 
 void TestMap::windowRemembersItsPlace()
 {
-    QRect placed;
-    {
-        MapGame game;
-        ShowMapWindow();
-        // Beside the main window the first time, where the screen has room for it.
-        const QRect free = Form1->screen()->availableGeometry();
-        if (free.right() - Form1->frameGeometry().right() >= 600)
-            QVERIFY(Form4->frameGeometry().left() > Form1->frameGeometry().right());
-        QVERIFY(free.contains(Form4->geometry().topLeft()));
-        QVERIFY(Form4->width() <= free.width() && Form4->height() <= free.height());
-        Form4->setGeometry(140, 160, 640, 380);
-        QTRY_COMPARE(Form4->size(), QSize(640, 380));
-        placed = Form4->geometry();
-        Form4->close();
-    }
-    MapGame again;
+    MapGame game;   // its own settings folder
+    ShowMapWindow();
+    // Beside the main window the first time, where the screen has room for it.
+    const QRect free = Form1->screen()->availableGeometry();
+    if (free.right() - Form1->frameGeometry().right() >= 600)
+        QVERIFY(Form4->frameGeometry().left() > Form1->frameGeometry().right());
+    QVERIFY(free.contains(Form4->geometry().topLeft()));
+    QVERIFY(Form4->width() <= free.width() && Form4->height() <= free.height());
+
+    Form4->setGeometry(140, 160, 640, 380);
+    QTRY_COMPARE(Form4->size(), QSize(640, 380));
+    const QRect placed = Form4->geometry();
+    Form4->close();
+    delete Form4;   // as at the end of a run
+    QVERIFY(!Form4);
     ShowMapWindow();
     QCOMPARE(Form4->geometry().size(), placed.size());
     QCOMPARE(Form4->geometry().topLeft(), placed.topLeft());
+
+    // Closed with the program while open: remembered too.
+    Form4->setGeometry(150, 170, 600, 360);
+    QTRY_COMPARE(Form4->size(), QSize(600, 360));
+    delete Form4;
+    ShowMapWindow();
+    QCOMPARE(Form4->geometry(), QRect(150, 170, 600, 360));
 }
 
 QTEST_MAIN(TestMap)
