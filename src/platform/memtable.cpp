@@ -389,7 +389,7 @@ ExactIndex& MemTable::exactIndexAsStored(int field) const
     if (!slot)
         slot = std::make_unique<ExactIndex>();
     const Column& c = m_columns[size_t(field)];
-    slot->catchUp(m_fields[size_t(field)].type == FieldType::String, c.text, c.number, m_count);
+    slot->catchUp(m_fields[size_t(field)].type == FieldType::String, c.text, c.number, m_count, m_reserved);
     return *slot;
 }
 

@@ -39,11 +39,15 @@ void ExactIndex::link(qint32 row)
     m_tails[h] = row;
 }
 
-void ExactIndex::catchUp(bool isText, const std::vector<QString>& text, const std::vector<qint32>& number, int count)
+void ExactIndex::catchUp(bool isText, const std::vector<QString>& text, const std::vector<qint32>& number, int count,
+                         int expected)
 {
     const size_t buckets = std::max<size_t>(16, std::bit_ceil(size_t(count) * 2 + 2));
     if (m_heads.empty()) {
-        reset(buckets);
+        const size_t wanted = size_t(std::max(count, expected));
+        reset(std::max(buckets, std::bit_ceil(wanted * 2 + 2)));
+        m_hashes.reserve(wanted);
+        m_next.reserve(wanted);
     } else if (m_heads.size() < size_t(count) * 2) {
         reset(buckets);
         for (qint32 r = 0; r < qint32(m_hashes.size()); ++r)

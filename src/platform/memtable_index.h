@@ -30,7 +30,10 @@ class ExactIndex {
 public:
     // Chains in the records from the last one known up to `count`; re-buckets when it would be
     // more than half full. Values are read from `text` for a string field, else from `number`.
-    void catchUp(bool isText, const std::vector<QString>& text, const std::vector<qint32>& number, int count);
+    // `expected` is how many records a load announced: sized for them at once, a load of a
+    // million names links each once instead of re-bucketing at every doubling.
+    void catchUp(bool isText, const std::vector<QString>& text, const std::vector<qint32>& number, int count,
+                 int expected = 0);
 
     // The first visible record whose text matches `key`, -1 when none.
     int findText(const std::vector<QString>& text, QStringView key, TextMatch how,
