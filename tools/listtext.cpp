@@ -98,3 +98,32 @@ bool IsCyrillicText(const QString& text)
     }
     return cyrillic;
 }
+
+QString RussianRegionCase(const QString& region)
+{
+    static const QStringList kinds = {
+        QStringLiteral("область"), QStringLiteral("край"), QStringLiteral("округ"), QStringLiteral("округа"),
+        QStringLiteral("автономный"), QStringLiteral("автономная"), QStringLiteral("автономное"),
+        QStringLiteral("район"), QStringLiteral("провинция"), QStringLiteral("штат"),
+        QStringLiteral("префектура"), QStringLiteral("регион"), QStringLiteral("департамент"),
+        QStringLiteral("графство"), QStringLiteral("воеводство"), QStringLiteral("губернаторство"),
+        QStringLiteral("мухафаза"), QStringLiteral("вилайет"), QStringLiteral("уезд"),
+        QStringLiteral("территория"), QStringLiteral("кантон"), QStringLiteral("земля"),
+        QStringLiteral("муниципалитет"), QStringLiteral("дистрикт"), QStringLiteral("эмират"),
+        QStringLiteral("жудец"), QStringLiteral("медье"), QStringLiteral("лен"), QStringLiteral("фюльке"),
+        QStringLiteral("остан"), QStringLiteral("ил"), QStringLiteral("столичный"), QStringLiteral("столичная"),
+        QStringLiteral("федеральный"), QStringLiteral("федеральная"), QStringLiteral("особый"),
+        QStringLiteral("специальный"), QStringLiteral("административный"), QStringLiteral("город"),
+    };
+    static const QRegularExpression word(QStringLiteral(R"(\w+)"), QRegularExpression::UseUnicodePropertiesOption);
+    QString result = region;
+    bool first = true;
+    for (const QRegularExpressionMatch& m : word.globalMatch(region)) {
+        // Only a word that stands alone: "Северо-Кавказский" keeps its parts.
+        const bool joined = m.capturedStart() > 0 && region.at(m.capturedStart() - 1) == u'-';
+        if (!first && !joined && kinds.contains(m.captured().toLower()))
+            result.replace(m.capturedStart(), 1, result.at(m.capturedStart()).toLower());
+        first = false;
+    }
+    return result;
+}

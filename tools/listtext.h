@@ -22,3 +22,8 @@ QString CleanNote(const QString& note);
 
 // Whether the text is written in Cyrillic (at least one Cyrillic letter and no Latin one).
 bool IsCyrillicText(const QString& text);
+
+// A region name in Russian capitalisation: words of kind after the first word in lower case
+// ("Новгородская Область" -> "Новгородская область", "Забайкальский Край" -> "Забайкальский край").
+// The word "Республика" keeps its capital, as official names of republics write it.
+QString RussianRegionCase(const QString& region);

@@ -14,6 +14,8 @@ private Q_SLOTS:
     void cleanNote_data();
     void cleanNote();
     void sortLikeSaveCities();
+    void russianRegionCase_data();
+    void russianRegionCase();
 };
 
 void TestListText::cleanCityName_data()
@@ -78,6 +80,28 @@ void TestListText::sortLikeSaveCities()
     const QStringList expected = {u"7|Ёлкино|"_qs, u"7|ель|x"_qs, u"7|ЕЛЬ|X"_qs, u"7|Ельня|"_qs,
                                   u"7|Жуков|"_qs, u"7|Яр|"_qs, u"70|Абаза|"_qs};
     QCOMPARE(lines, expected);
+}
+
+void TestListText::russianRegionCase_data()
+{
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("oblast") << u"Новгородская Область"_qs << u"Новгородская область"_qs;
+    QTest::newRow("krai") << u"Забайкальский Край"_qs << u"Забайкальский край"_qs;
+    QTest::newRow("two words of kind") << u"Ханты-Мансийский Автономный Округ"_qs
+                                       << u"Ханты-Мансийский автономный округ"_qs;
+    QTest::newRow("first word kept") << u"Область Тест"_qs << u"Область Тест"_qs;
+    QTest::newRow("republic kept") << u"Чеченская Республика"_qs << u"Чеченская Республика"_qs;
+    QTest::newRow("part of a hyphenated word kept") << u"Тест-Край"_qs << u"Тест-Край"_qs;
+    QTest::newRow("proper name kept") << u"Нижняя Саксония"_qs << u"Нижняя Саксония"_qs;
+    QTest::newRow("latin untouched") << u"Grand Est"_qs << u"Grand Est"_qs;
+}
+
+void TestListText::russianRegionCase()
+{
+    QFETCH(QString, in);
+    QFETCH(QString, out);
+    QCOMPARE(RussianRegionCase(in), out);
 }
 
 QTEST_GUILESS_MAIN(TestListText)
