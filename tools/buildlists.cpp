@@ -95,7 +95,7 @@ QList<CityEntry> ChooseCities(const QList<CorrectedPlace>& places, const QList<C
         if (region.isEmpty())
             region = IsCyrillicText(city.state) ? city.state : QString();
         if (region.isEmpty()) {
-            region = TranslatedRegion(regions, city.countryCode, city.sourceState);
+            region = TidyTranslatedRegion(TranslatedRegion(regions, city.countryCode, city.sourceState));
             translated = !region.isEmpty();
         }
         if (region.isEmpty())

@@ -127,3 +127,14 @@ QString RussianRegionCase(const QString& region)
     }
     return result;
 }
+
+QString TidyTranslatedRegion(const QString& region)
+{
+    static const QRegularExpression qualifier(QStringLiteral(R"(\s*\([^()]*\)\s*$)"));
+    static const QRegularExpression leadingKind(QStringLiteral(R"(^\p{Ll}+\s+(?=\p{Lu}))"),
+                                                QRegularExpression::UseUnicodePropertiesOption);
+    QString s = region;
+    s.remove(qualifier);
+    s.remove(leadingKind);
+    return s.isEmpty() ? region : s;
+}

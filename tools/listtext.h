@@ -27,3 +27,8 @@ bool IsCyrillicText(const QString& text);
 // ("Новгородская Область" -> "Новгородская область", "Забайкальский Край" -> "Забайкальский край").
 // The word "Республика" keeps its capital, as official names of republics write it.
 QString RussianRegionCase(const QString& region);
+
+// A region name from a translation table as a list note: a trailing "(qualifier)" and a leading
+// word of kind in lower case ("ил Афьонкарахисар", "Мандалай (округ)") dropped, which the
+// translations add to tell regions apart from their towns.
+QString TidyTranslatedRegion(const QString& region);

@@ -16,6 +16,8 @@ private Q_SLOTS:
     void sortLikeSaveCities();
     void russianRegionCase_data();
     void russianRegionCase();
+    void tidyTranslatedRegion_data();
+    void tidyTranslatedRegion();
 };
 
 void TestListText::cleanCityName_data()
@@ -102,6 +104,24 @@ void TestListText::russianRegionCase()
     QFETCH(QString, in);
     QFETCH(QString, out);
     QCOMPARE(RussianRegionCase(in), out);
+}
+
+void TestListText::tidyTranslatedRegion_data()
+{
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("qualifier") << u"Мандалай (округ)"_qs << u"Мандалай"_qs;
+    QTest::newRow("leading kind") << u"ил Афьонкарахисар"_qs << u"Афьонкарахисар"_qs;
+    QTest::newRow("leading kind of two words") << u"периферия Ионические острова"_qs << u"Ионические острова"_qs;
+    QTest::newRow("plain") << u"Нижняя Саксония"_qs << u"Нижняя Саксония"_qs;
+    QTest::newRow("only a qualifier") << u"(округ)"_qs << u"(округ)"_qs;
+}
+
+void TestListText::tidyTranslatedRegion()
+{
+    QFETCH(QString, in);
+    QFETCH(QString, out);
+    QCOMPARE(TidyTranslatedRegion(in), out);
 }
 
 QTEST_GUILESS_MAIN(TestListText)
