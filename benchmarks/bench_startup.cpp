@@ -29,19 +29,22 @@ namespace {
 constexpr double kFirstTickMs = 100.0;
 constexpr double kTargetRatio = 1.3;
 
-// A folder with copies of the bundled list files, as the program folder of an installed game;
-// or with empty list files, which shows what the loading of the lists adds to the start-up.
+// A folder with copies of the bundled list files and facts file, as the program folder of an
+// installed game; or the lists without the facts file, which shows what the facts add; or with
+// empty files, which shows what the loading of the lists adds to the start-up.
 class Lists {
 public:
-    enum Content { Bundled, Empty };
+    enum Content { Bundled, Empty, BundledWithoutFacts };
 
     explicit Lists(Content content)
     {
-        for (const char* name : {"Countries.txt", "Cities.txt"}) {
+        for (const char* name : {"Countries.txt", "Cities.txt", "CityFacts.txt"}) {
+            if (content == BundledWithoutFacts && std::string(name) == "CityFacts.txt")
+                continue;
             const QString from = QDir(QStringLiteral(CITIES_DATA)).filePath(QLatin1String(name));
             const QString to = m_dir.filePath(QLatin1String(name));
             QFile empty(to);
-            const bool made = content == Bundled ? QFile::copy(from, to) : empty.open(QIODevice::WriteOnly);
+            const bool made = content != Empty ? QFile::copy(from, to) : empty.open(QIODevice::WriteOnly);
             if (!made)
                 m_error = "cannot make " + to.toStdString();
         }
@@ -58,7 +61,8 @@ const Lists& lists(Lists::Content content = Lists::Bundled)
 {
     static const Lists bundled(Lists::Bundled);
     static const Lists empty(Lists::Empty);
-    return content == Lists::Bundled ? bundled : empty;
+    static const Lists withoutFacts(Lists::BundledWithoutFacts);
+    return content == Lists::Bundled ? bundled : content == Lists::Empty ? empty : withoutFacts;
 }
 
 struct Run {
@@ -128,16 +132,22 @@ Run launchGameWithEmptyLists()
     return launchGame(Lists::Empty);
 }
 
+Run launchGameWithoutFacts()
+{
+    return launchGame(Lists::BundledWithoutFacts);
+}
+
 bool prepared(benchmark::State& state)
 {
-    for (const Lists::Content content : {Lists::Bundled, Lists::Empty}) {
+    for (const Lists::Content content : {Lists::Bundled, Lists::Empty, Lists::BundledWithoutFacts}) {
         if (!lists(content).error().empty()) {
             state.SkipWithError(lists(content).error().c_str());
             return false;
         }
     }
     // One launch of each beforehand, so that none is timed with a cold file cache.
-    for (const Run& run : {launchEmpty(), launchWithLabel(), launchGame(), launchGameWithEmptyLists()}) {
+    for (const Run& run : {launchEmpty(), launchWithLabel(), launchGame(), launchGameWithEmptyLists(),
+                           launchGameWithoutFacts()}) {
         if (!run.error.empty()) {
             state.SkipWithError(run.error.c_str());
             return false;
@@ -183,6 +193,12 @@ void BM_Startup_Game11000Cities_ToEnabledStart_LessFirstTick(benchmark::State& s
     timeLaunches(state, launchGame);
 }
 
+// The same without the facts file: the difference is the loading of the facts.
+void BM_Startup_Game11000CitiesWithoutFacts_ToEnabledStart_LessFirstTick(benchmark::State& state)
+{
+    timeLaunches(state, launchGameWithoutFacts);
+}
+
 // The same with list files that hold nothing: the difference is the loading of the lists.
 void BM_Startup_GameEmptyLists_ToEnabledStart_LessFirstTick(benchmark::State& state)
 {
@@ -225,6 +241,7 @@ void BM_Startup_GameOverEmptyMainWindow_Ratio(benchmark::State& state)
 BENCHMARK(BM_Startup_EmptyMainWindow_ToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Startup_MainWindowWithOneLabel_ToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Startup_Game11000Cities_ToEnabledStart_LessFirstTick)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Startup_Game11000CitiesWithoutFacts_ToEnabledStart_LessFirstTick)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Startup_GameEmptyLists_ToEnabledStart_LessFirstTick)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Startup_GameOverEmptyMainWindow_Ratio)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
