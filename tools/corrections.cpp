@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 struct RawLine {
@@ -98,6 +100,25 @@ QString KeyText(const PlaceKey& key)
     return text;
 }
 
+// Remembers the key of each line of a table; false, saying so in *error, when a line repeats an
+// earlier line's key (two corrections of one thing contradict or duplicate each other).
+class KeySeen {
+public:
+    bool first(const TableLine& line, const QString& key, QString* error)
+    {
+        const auto known = m_lines.constFind(key);
+        if (known == m_lines.constEnd()) {
+            m_lines.insert(key, line.number);
+            return true;
+        }
+        *error = Problem(line, QStringLiteral("%1 is given already at line %2").arg(key).arg(*known));
+        return false;
+    }
+
+private:
+    QHash<QString, int> m_lines;
+};
+
 QString NoPlace(const TableLine& line, const PlaceKey& key)
 {
     return Problem(line, QStringLiteral("no place %1 in the source").arg(KeyText(key)));
@@ -118,9 +139,11 @@ bool ReadCorrectionTables(const QString& dirPath, CorrectionTables* tables, QStr
 
     if (!ReadTable(dir, QStringLiteral("city-names.txt"), 3, 4, &lines, error))
         return false;
+    KeySeen names;
     for (const RawLine& raw : lines) {
         NameCorrection c{raw.line, {}, raw.fields[2]};
-        if (!ParsePlace(raw, 0, 3, &c.place, error) || !ParseName(raw, c.name, error))
+        if (!ParsePlace(raw, 0, 3, &c.place, error) || !ParseName(raw, c.name, error)
+            || !names.first(raw.line, KeyText(c.place), error))
             return false;
         tables->names.append(c);
     }
@@ -158,8 +181,10 @@ bool ReadCorrectionTables(const QString& dirPath, CorrectionTables* tables, QStr
     lines.clear();
     if (!ReadTable(dir, QStringLiteral("regions.txt"), 3, 3, &lines, error))
         return false;
+    KeySeen regions;
     for (const RawLine& raw : lines) {
-        if (!ParseCountryCode(raw, raw.fields[0], error))
+        if (!ParseCountryCode(raw, raw.fields[0], error)
+            || !regions.first(raw.line, raw.fields[0] + u'|' + raw.fields[1], error))
             return false;
         if (!IsCyrillicText(raw.fields[2]) || CleanNote(raw.fields[2]) != raw.fields[2]) {
             *error = Problem(raw.line, QStringLiteral("\"%1\" is not a Russian region name a list line can carry")
@@ -172,8 +197,9 @@ bool ReadCorrectionTables(const QString& dirPath, CorrectionTables* tables, QStr
     lines.clear();
     if (!ReadTable(dir, QStringLiteral("country-names.txt"), 2, 2, &lines, error))
         return false;
+    KeySeen countries;
     for (const RawLine& raw : lines) {
-        if (!ParseCountryCode(raw, raw.fields[0], error))
+        if (!ParseCountryCode(raw, raw.fields[0], error) || !countries.first(raw.line, raw.fields[0], error))
             return false;
         if (!IsCyrillicText(raw.fields[1]) || CleanNote(raw.fields[1]) != raw.fields[1]) {
             *error = Problem(raw.line, QStringLiteral("\"%1\" is not a Russian country name").arg(raw.fields[1]));

@@ -226,6 +226,11 @@ void TestCorrections::staleOrBrokenLineFails_data()
                                  << u"city-names.txt:1: expected 3 to 4"_qs;
     QTest::newRow("not a country code") << u"country-names.txt"_qs << u"USA|США\n"_qs
                                         << u"country-names.txt:1: \"USA\" is not"_qs;
+    QTest::newRow("a place corrected twice") << u"city-names.txt"_qs << u"US|Garland|Гарленд\nUS|Garland|Гарланд\n"_qs
+                                             << u"city-names.txt:2: US|Garland is given already at line 1"_qs;
+    QTest::newRow("a region named twice") << u"regions.txt"_qs
+                                          << u"RU|Novgorod Oblast|Новгородская область\nRU|Novgorod Oblast|Новгородчина\n"_qs
+                                          << u"regions.txt:2: RU|Novgorod Oblast is given already"_qs;
     QTest::newRow("not a population") << u"capitals.txt"_qs << u"CR|San José|many\n"_qs
                                       << u"capitals.txt:1: \"many\" is not a population"_qs;
 }
