@@ -73,6 +73,8 @@ QString CleanNote(const QString& note)
                 plain += c;
                 continue;
             }
+            if (c.category() == QChar::Mark_NonSpacing)
+                continue;   // an accent left alone, such as a stress mark over a Russian vowel
             const QString base = one.normalized(QString::NormalizationForm_D).left(1);
             if (base == one || !FitsWindows1251(base))
                 return {};

@@ -16,8 +16,8 @@ bool FitsWindows1251(const QString& text);
 QString CleanCityName(const QString& name);
 
 // The note as a list line can carry it: characters without a Windows-1251 form replaced by their
-// base letter where they have one; empty when that is not enough, when it holds a TAB or '|',
-// or when it is too long.
+// base letter where they have one, accents without a form (stress marks) dropped; empty when that
+// is not enough, when it holds a TAB or '|', or when it is too long.
 QString CleanNote(const QString& note);
 
 // Whether the text is written in Cyrillic (at least one Cyrillic letter and no Latin one).

@@ -56,6 +56,7 @@ void TestListText::cleanNote_data()
     QTest::newRow("latin") << u"Quebec"_qs << u"Quebec"_qs;
     QTest::newRow("accents stripped") << u"Al Qādisīyah"_qs << u"Al Qadisiyah"_qs;
     QTest::newRow("guillemets kept") << u"Région «Île»"_qs << u"Region «Ile»"_qs;
+    QTest::newRow("stress marks dropped") << u"Ма\u0301ту-Гро\u0301су"_qs << u"Мату-Гросу"_qs;
     QTest::newRow("no base letter") << u"東京都"_qs << QString();
     QTest::newRow("pipe") << u"a|b"_qs << QString();
     QTest::newRow("tab made a space") << u"a\tb"_qs << u"a b"_qs;
