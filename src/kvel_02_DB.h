@@ -48,7 +48,8 @@ public:
     const CityFacts& Facts() const { return *m_facts; }
 
     // Appends a new city to the city index and the city table; false when the name is empty
-    // or already known (ignoring case).
+    // or already known (as the same city: SameCityName). Name and note are stored as
+    // CleanStoredText makes them.
     bool AddCity(const QString& City, const QString& Note, int CountryCode);
 
     // Marks the current city record used (USED := 1, post).

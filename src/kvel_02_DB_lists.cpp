@@ -4,6 +4,7 @@
 
 #include "kvel_000_str.h"
 #include "platform/cityfacts.h"
+#include "platform/cityname.h"
 #include "platform/letters.h"
 #include "platform/memtable.h"
 #include "platform/replychooser.h"
@@ -47,8 +48,8 @@ bool parseListLine(const QString& raw, ListLine* out)
     if (line.isEmpty() || line[0] == u'*' || line[0] == u'/' || line[0] == u';')
         return false;
     out->code = StrToIntDefTrim(ExtractWord(line, 1, kDelimiters, true), 0);
-    out->name = TrimControl(ExtractWord(line, 2, kDelimiters, true));
-    out->note = TrimControl(ExtractWord(line, 3, kDelimiters, true));
+    out->name = CleanStoredText(ExtractWord(line, 2, kDelimiters, true));
+    out->note = CleanStoredText(ExtractWord(line, 3, kDelimiters, true));
     return true;
 }
 
@@ -203,11 +204,11 @@ int TForm2::SaveCities()
     QStringList lines;
     lines.reserve(t.totalRecordCount());
     for (int row = 0; row < t.totalRecordCount(); ++row) {
-        const QString name = TrimControl(t.valueAt(row, city).toString());
+        const QString name = CleanStoredText(t.valueAt(row, city).toString());
         if (name.isEmpty())
             continue;   // a row left nameless in the lists window: the loader would skip it anyway
         const qint32 value = t.valueAt(row, code).toInt();
-        lines.append(QString::number(value) + u'|' + name + u'|' + TrimControl(t.valueAt(row, note).toString()));
+        lines.append(QString::number(value) + u'|' + name + u'|' + CleanStoredText(t.valueAt(row, note).toString()));
     }
     t.setFiltered(true);
     SortIgnoringCase(lines);
@@ -218,16 +219,16 @@ int TForm2::SaveCities()
 
 bool TForm2::AddCity(const QString& City, const QString& Note, int CountryCode)
 {
-    const QString city = TrimControl(City);
+    const QString city = CleanStoredText(City);
     if (city.isEmpty())
         return false;
     const int indexCity = MemTableEh_T0->fieldIndex(u"CITY");
-    if (MemTableEh_T0->contains(indexCity, city))
+    if (MemTableEh_T0->contains(indexCity, city, MemTable::FoldedName))
         return false;
     MemTableEh_T0->appendRecord({{indexCity, city}});
     MemTable& t = *MemTableEh_T;
     t.appendRecord({{t.fieldIndex(u"CITY"), city},
-                    {t.fieldIndex(u"NOTE"), TrimControl(Note)},
+                    {t.fieldIndex(u"NOTE"), CleanStoredText(Note)},
                     {t.fieldIndex(u"CodeCounty"), CountryCode},
                     {t.fieldIndex(u"Used"), 0}});
     m_replies->cityAppended(t.totalRecordCount() - 1);
@@ -263,8 +264,8 @@ void TForm2::RebuildCityIndex()
     const int indexCity = index.fieldIndex(u"CITY");
     index.emptyTable();
     for (int row = 0; row < t.totalRecordCount(); ++row) {
-        const QString name = TrimControl(t.valueAt(row, city).toString());
-        if (!name.isEmpty() && !index.contains(indexCity, name))
+        const QString name = CleanStoredText(t.valueAt(row, city).toString());
+        if (!name.isEmpty() && !index.contains(indexCity, name, MemTable::FoldedName))
             index.appendRecord({{indexCity, name}});
     }
     m_replies->rebuild();   // records and used flags may have changed in the grid

@@ -161,7 +161,7 @@ private slots:
 
     void saveAndReloadKeepsEveryCity();
     void saveOutsideWindows1251KeepsEveryCharacter();
-    void noteWithBarComesBackCut();
+    void noteWithBarComesBackWhole();
     void namelessRowIsNotSaved();
     void failedSaveKeepsFileAndCities_data();
     void failedSaveKeepsFileAndCities();
@@ -440,7 +440,10 @@ void TestListFiles::addCity_data()
     QTest::newRow("trimmed") << QStringLiteral("\t Тула \x01") << QStringLiteral("  пряники\t") << QStringLiteral("71|Тула|пряники|0");
     QTest::newRow("other case") << QStringLiteral("МОСКВА") << QStringLiteral("") << QStringLiteral("");
     QTest::newRow("other case, yo") << QStringLiteral("ёлкино") << QStringLiteral("") << QStringLiteral("");
-    QTest::newRow("ye is not yo") << QStringLiteral("Елкино") << QStringLiteral("") << QStringLiteral("71|Елкино||0");
+    QTest::newRow("ye for yo: the same city") << QStringLiteral("Елкино") << QStringLiteral("") << QStringLiteral("");
+    QTest::newRow("hyphen for space: the same city") << QStringLiteral("Москва-") << QStringLiteral("") << QStringLiteral("");
+    QTest::newRow("line breaks and bars become spaces") << QStringLiteral("Нью\r\nЙорк|") << QStringLiteral("a|b\n")
+                                                        << QStringLiteral("71|Нью  Йорк|a b|0");
     QTest::newRow("known after trimming") << QStringLiteral("  Москва  ") << QStringLiteral("") << QStringLiteral("");
     QTest::newRow("spaces only") << QStringLiteral("   ") << QStringLiteral("note") << QStringLiteral("");
     QTest::newRow("control characters only") << QStringLiteral("\t\x01\r\n") << QStringLiteral("") << QStringLiteral("");
@@ -606,14 +609,15 @@ void TestListFiles::namelessRowIsNotSaved()
     QCOMPARE(readAll(lists.path(QStringLiteral("Cities.txt"))), QByteArray("71|\xD2\xF3\xEB\xE0|\r\n"));
 }
 
-void TestListFiles::noteWithBarComesBackCut()
+// A field separator in a note is stored as a space, so the note comes back whole.
+void TestListFiles::noteWithBarComesBackWhole()
 {
     Lists lists;
     QVERIFY(lists.form.AddCity(QStringLiteral("Тула"), QStringLiteral("a|b"), 71));
     QCOMPARE(lists.form.SaveCities(), 1);
-    QCOMPARE(readAll(lists.path(QStringLiteral("Cities.txt"))), QByteArray("71|\xD2\xF3\xEB\xE0|a|b\r\n"));
+    QCOMPARE(readAll(lists.path(QStringLiteral("Cities.txt"))), QByteArray("71|\xD2\xF3\xEB\xE0|a b\r\n"));
     QCOMPARE(lists.form.LoadCities(), 1);
-    QCOMPARE(cities(lists.form), QStringList{"71|Тула|a|0"});
+    QCOMPARE(cities(lists.form), QStringList{"71|Тула|a b|0"});
 }
 
 void TestListFiles::failedSaveKeepsFileAndCities_data()
@@ -667,7 +671,7 @@ void TestListFiles::failedSaveKeepsFileAndCities()
     const QString reason = reasonAfterPath(lists.form.lastError(), target);
     QVERIFY2(!reason.isEmpty() && reason != QStringLiteral("Unknown error"), qPrintable(lists.form.lastError()));
     if (how == u"full")
-        QCOMPARE(reason, qt_error_string(EFBIG));
+        QCOMPARE(reason, QStringLiteral("файл слишком велик"));
     if (how != u"folder")
         QCOMPARE(readAll(lists.path(QStringLiteral("Cities.txt"))), oldFile);
     QCOMPARE(entries(), entriesBefore);   // no temporary file left behind

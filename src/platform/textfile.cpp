@@ -7,13 +7,36 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <cerrno>
+#include <utility>
+
+// Qt words a failure by the system's error number (qt_error_string), and that text is all a file
+// device keeps of it.
+QString FileErrorReason(const QString& systemReason)
+{
+    static const std::pair<int, const char16_t*> known[] = {
+        {ENOENT, u"нет такого файла или папки"},
+        {EACCES, u"нет доступа"},
+        {EPERM, u"нет доступа"},
+        {EISDIR, u"это папка, а не файл"},
+        {ENOSPC, u"на диске нет места"},
+        {EDQUOT, u"превышена дисковая квота"},
+        {EFBIG, u"файл слишком велик"},
+        {EROFS, u"файловая система только для чтения"},
+    };
+    for (const auto& [code, text] : known)
+        if (systemReason == qt_error_string(code))
+            return QString::fromUtf16(text);
+    return systemReason;
+}
+
 namespace {
 
 const char* const kAnsiCodePage = "windows-1251";
 
 QString describe(const QString& action, const QString& path, const QString& reason)
 {
-    return QStringLiteral("%1 \"%2\": %3").arg(action, QDir::toNativeSeparators(path), reason);
+    return QStringLiteral("%1 \"%2\": %3").arg(action, QDir::toNativeSeparators(path), FileErrorReason(reason));
 }
 
 // The UTF-16 decoder passes a lone surrogate through, but no file encoding can write one back:
@@ -83,7 +106,7 @@ bool ReadTextLines(const QString& path, QStringList* lines, QString* error)
     lines->clear();
     const QString action = QStringLiteral("Не удалось прочитать файл");
     if (QFileInfo(path).isDir()) {
-        *error = describe(action, path, QStringLiteral("это папка, а не файл"));
+        *error = describe(action, path, qt_error_string(EISDIR));
         return false;
     }
     QFile file(path);

@@ -12,8 +12,13 @@ QString DecodeText(const QByteArray& bytes);
 // Splits at CR LF, a lone CR or a lone LF. A final line ending does not start another line.
 QStringList SplitLines(QStringView text);
 
+// The reason a file operation failed, as the player reads it: the common ones (no such file, no
+// access, a folder, disk full, file too large, read-only file system) in Russian, any other in the
+// system's words. `systemReason` is the system's text (QFileDevice::errorString, qt_error_string).
+QString FileErrorReason(const QString& systemReason);
+
 // Reads and decodes the whole file into lines. On failure returns false and says why in *error
-// (the path and the system's reason).
+// (the path and the reason: in Russian for the common ones, else in the system's words).
 bool ReadTextLines(const QString& path, QStringList* lines, QString* error);
 
 // Replaces the file atomically with the lines, each followed by CR LF: in Windows-1251 without a

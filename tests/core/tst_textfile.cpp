@@ -53,6 +53,8 @@ private slots:
 
     void readMissingFileSaysWhereAndWhy();
     void readDirectorySaysWhereAndWhy();
+    void reasonsInRussian_data();
+    void reasonsInRussian();
 
     void writeUsesWindows1251AndCrLf();
     void writeFallsBackToUtf8WithMark_data();
@@ -138,7 +140,7 @@ void TestTextFile::readMissingFileSaysWhereAndWhy()
     QString error;
     QVERIFY(!ReadTextLines(path, &lines, &error));
     QVERIFY(lines.isEmpty());
-    QCOMPARE(reasonAfterPath(error, path), qt_error_string(ENOENT));
+    QCOMPARE(reasonAfterPath(error, path), QStringLiteral("нет такого файла или папки"));
 }
 
 void TestTextFile::readDirectorySaysWhereAndWhy()
@@ -150,7 +152,7 @@ void TestTextFile::readDirectorySaysWhereAndWhy()
     QString error;
     QVERIFY(!ReadTextLines(path, &lines, &error));
     QVERIFY(lines.isEmpty());
-    VERIFY_SAYS_WHERE_AND_WHY(error, path);
+    QCOMPARE(reasonAfterPath(error, path), QStringLiteral("это папка, а не файл"));
 
     // And a good file reads back as lines.
     const QString good = dir.filePath(QStringLiteral("Countries.txt"));
@@ -158,6 +160,31 @@ void TestTextFile::readDirectorySaysWhereAndWhy()
     QVERIFY(ReadTextLines(good, &lines, &error));
     QCOMPARE(lines, (QStringList{"643|РФ", "", "112|BY"}));
     QVERIFY(error.isEmpty());
+}
+
+// The reasons a player is likely to meet read in Russian; the rare ones keep the system's words
+// rather than lose them.
+void TestTextFile::reasonsInRussian_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no such file") << ENOENT << "нет такого файла или папки";
+    QTest::newRow("no access") << EACCES << "нет доступа";
+    QTest::newRow("not permitted") << EPERM << "нет доступа";
+    QTest::newRow("a folder") << EISDIR << "это папка, а не файл";
+    QTest::newRow("disk full") << ENOSPC << "на диске нет места";
+    QTest::newRow("quota") << EDQUOT << "превышена дисковая квота";
+    QTest::newRow("too large") << EFBIG << "файл слишком велик";
+    QTest::newRow("read-only file system") << EROFS << "файловая система только для чтения";
+    QTest::newRow("other: system's words") << ENOTDIR << qt_error_string(ENOTDIR);
+    QTest::newRow("name too long: system's words") << ENAMETOOLONG << qt_error_string(ENAMETOOLONG);
+}
+
+void TestTextFile::reasonsInRussian()
+{
+    QFETCH(int, code);
+    QFETCH(QString, reason);
+    QCOMPARE(FileErrorReason(qt_error_string(code)), reason);
 }
 
 void TestTextFile::writeUsesWindows1251AndCrLf()
@@ -265,7 +292,7 @@ void TestTextFile::failedWriteKeepsTheOldFile()
     }
     QVERIFY(!written);
     QCOMPARE(readAll(path), old);
-    QCOMPARE(reasonAfterPath(error, path), qt_error_string(EFBIG));
+    QCOMPARE(reasonAfterPath(error, path), QStringLiteral("файл слишком велик"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"Cities.txt"});
 }
