@@ -44,6 +44,8 @@ public:
 
     // Population and coordinates of the bundled cities, from CityFacts.txt (never written). A
     // missing file leaves the table empty without an error; an unreadable one sets lastError().
+    // The file is read here; its lines become facts when the table is first asked (CityFacts),
+    // since nothing needs them before the first move and they cost as much as the city list.
     int LoadFacts();
     const CityFacts& Facts() const { return *m_facts; }
 
@@ -118,6 +120,11 @@ private:
     std::unique_ptr<MemTable> m_countries, m_cities, m_cityIndex;
     std::unique_ptr<CityFacts> m_facts;
     std::unique_ptr<ReplyChooser> m_replies;
+    // Where AddCity writes, looked up once: it runs for every line of the city list.
+    struct CityFields {
+        int indexCity = -1;
+        int city = -1, note = -1, codeCounty = -1, used = -1;
+    } m_cityFields;
 };
 
 extern TForm2* Form2;

@@ -5,6 +5,7 @@
 #include "support/filesizelimit.h"
 #include "kvel_000_str.h"
 #include "kvel_02_DB.h"
+#include "platform/cityfacts.h"
 #include "platform/memtable.h"
 #include "platform/textfile.h"
 
@@ -153,6 +154,7 @@ private slots:
     void textEndsAtFirstNul();
     void missingCityFileEmptiesTables();
     void unreadableCityFileIsReported();
+    void factsAreTheFileAsLoaded();
 
     void addCity_data();
     void addCity();
@@ -318,6 +320,40 @@ void TestListFiles::unreadableCountryFileIsReported()
     QVERIFY(lists.put(QStringLiteral("Countries.txt"), "643|Russia"));
     QCOMPARE(lists.form.LoadCountries(), 1);
     QVERIFY(lists.form.lastError().isEmpty());
+}
+
+// The facts file is read by LoadFacts and turned into the table when first asked for: what is found
+// is the file as it was at the load, whatever happened to it since.
+void TestListFiles::factsAreTheFileAsLoaded()
+{
+    Lists lists;
+    const QString facts = QStringLiteral("CityFacts.txt");
+    QVERIFY(lists.put(facts, "; comment\r\n643|\xcc\xee\xf1\xea\xe2\xe0|12506468|55.7522|37.6156\r\n"
+                             "643|\xec\xee\xf1\xea\xe2\xe0|1|1|1\r\n112|\xcc\xe8\xed\xf1\xea|1996553\r\n"));
+    QCOMPARE(lists.form.LoadFacts(), 4);
+    QVERIFY(lists.form.lastError().isEmpty());
+    QVERIFY(lists.put(facts, "643|\xd2\xe2\xe5\xf0\xfc|400000\r\n"));   // changed after the load
+
+    const CityFacts& table = lists.form.Facts();
+    QCOMPARE(table.count(), 2);   // the second Москва is the same city
+    QCOMPARE(table.population(u"москва"), qint64(12506468));
+    QCOMPARE(table.population(u"Минск"), qint64(1996553));
+    QVERIFY(!table.find(u"Тверь"));
+    QCOMPARE(&lists.form.Facts(), &table);
+    QCOMPARE(lists.form.Facts().count(), 2);
+
+    // A load that finds no file leaves no facts, also none pending from an earlier load.
+    QCOMPARE(lists.form.LoadFacts(), 1);
+    QVERIFY(QFile::remove(lists.path(facts)));
+    QCOMPARE(lists.form.LoadFacts(), 0);
+    QVERIFY(lists.form.lastError().isEmpty());
+    QCOMPARE(lists.form.Facts().count(), 0);
+
+    // An unreadable file is reported by the load itself.
+    QVERIFY(QDir(lists.dir.path()).mkdir(facts));
+    QCOMPARE(lists.form.LoadFacts(), 0);
+    QVERIFY2(!reasonAfterPath(lists.form.lastError(), lists.path(facts)).isEmpty(), qPrintable(lists.form.lastError()));
+    QCOMPARE(lists.form.Facts().count(), 0);
 }
 
 void TestListFiles::cityLinesTakenOrSkipped()

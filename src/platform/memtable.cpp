@@ -56,12 +56,7 @@ MemTable::~MemTable() = default;
 int MemTable::addField(const Field& field)
 {
     m_fields.push_back(field);
-    Column column;
-    if (field.type == FieldType::String)
-        column.text.resize(size_t(m_count));
-    else
-        column.number.resize(size_t(m_count));
-    m_columns.push_back(std::move(column));
+    m_columns.emplace_back();   // every record empty: no storage yet
     m_exact.emplace_back();
     m_prefix.emplace_back();
     return int(m_fields.size()) - 1;
@@ -107,16 +102,27 @@ void MemTable::emptyTable()
     m_buffer.clear();
     if (m_state != State::Inactive)
         m_state = State::Browse;
-    for (Column& c : m_columns) {
-        c.text.clear();
-        c.number.clear();
-    }
+    for (Column& c : m_columns)
+        c = Column();
     m_count = 0;
+    m_reserved = 0;
     m_sortDirty = false;
     dropIndexes();
     m_current = -1;
     m_eof = m_bof = true;
     changed();
+}
+
+void MemTable::reserve(int records)
+{
+    m_reserved = records;
+    for (int f = 0; f < fieldCount(); ++f) {
+        Column& c = m_columns[size_t(f)];
+        if (c.stored && m_fields[size_t(f)].type == FieldType::String)
+            c.text.reserve(size_t(records));
+        else if (c.stored)
+            c.number.reserve(size_t(records));
+    }
 }
 
 // ---------------------------------------------------------------- filter
@@ -173,7 +179,8 @@ bool MemTable::passesFilter(int row) const
 {
     if (m_filterField < 0)
         return true;
-    const qint64 v = m_columns[size_t(m_filterField)].number[size_t(row)];
+    const Column& c = m_columns[size_t(m_filterField)];
+    const qint64 v = c.stored ? c.number[size_t(row)] : 0;
     switch (m_filterOp) {
     case Less: return v < m_filterValue;
     case LessEqual: return v <= m_filterValue;
@@ -316,6 +323,7 @@ void MemTable::ensureSorted() const
     if (!m_sortDirty)
         return;
     m_sortDirty = false;
+    storeColumn(m_sortField);
     const std::vector<QString>& keysText = m_columns[size_t(m_sortField)].text;
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
@@ -329,7 +337,9 @@ void MemTable::ensureSorted() const
     std::stable_sort(order.begin(), order.end(),
                      [&](int a, int b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
     for (Column& c : m_columns) {
-        if (!c.text.empty()) {
+        if (!c.stored) {
+            continue;
+        } else if (!c.text.empty()) {
             std::vector<QString> t(static_cast<size_t>(m_count));
             for (int i = 0; i < m_count; ++i)
                 t[size_t(i)] = std::move(c.text[size_t(order[size_t(i)])]);
@@ -374,6 +384,7 @@ ExactIndex& MemTable::exactIndex(int field) const
 // chained in.
 ExactIndex& MemTable::exactIndexAsStored(int field) const
 {
+    storeColumn(field);
     auto& slot = m_exact[size_t(field)];
     if (!slot)
         slot = std::make_unique<ExactIndex>();
@@ -438,6 +449,7 @@ bool MemTable::locate(int field, const QVariant& key, LocateOptions options)
         return false;
     autoPost();
     ensureSorted();
+    storeColumn(field);
     int r = -1;
     const bool isText = m_fields[size_t(field)].type == FieldType::String;
     if (isText && (options & PartialKey)) {
@@ -487,24 +499,53 @@ QVariant MemTable::cell(int row, int field) const
 {
     const Column& c = m_columns[size_t(field)];
     if (m_fields[size_t(field)].type == FieldType::String)
-        return c.text[size_t(row)];
-    return c.number[size_t(row)];
+        return c.stored ? c.text[size_t(row)] : QString();
+    return c.stored ? c.number[size_t(row)] : qint32(0);
+}
+
+void MemTable::storeColumn(int field) const
+{
+    Column& c = m_columns[size_t(field)];
+    if (c.stored)
+        return;
+    if (m_fields[size_t(field)].type == FieldType::String) {
+        c.text.reserve(size_t(std::max(m_count, m_reserved)));
+        c.text.resize(size_t(m_count));
+    } else {
+        c.number.reserve(size_t(std::max(m_count, m_reserved)));
+        c.number.resize(size_t(m_count));
+    }
+    c.stored = true;
 }
 
 void MemTable::storeCell(int row, int field, const QVariant& value)
 {
     Column& c = m_columns[size_t(field)];
+    // The loaders store a string or an int into every new record: read them without conversion.
     if (m_fields[size_t(field)].type == FieldType::String) {
-        c.text[size_t(row)] = value.typeId() == QMetaType::QString
-                                    ? *static_cast<const QString*>(value.constData())
-                                    : value.toString();
-    } else if (value.typeId() == QMetaType::Int) {
-        c.number[size_t(row)] = value.toInt();
+        QString text = value.metaType() == QMetaType::fromType<QString>()
+                           ? *static_cast<const QString*>(value.constData())
+                           : value.toString();
+        if (!c.stored && text.isEmpty())
+            return;
+        if (!c.stored)
+            storeColumn(field);
+        c.text[size_t(row)] = std::move(text);
+        return;
+    }
+    qint32 number = 0;
+    if (value.metaType() == QMetaType::fromType<int>()) {
+        number = *static_cast<const int*>(value.constData());
     } else {
         bool ok = false;
         const int v = value.toString().trimmed().toInt(&ok);
-        c.number[size_t(row)] = ok ? v : 0;
+        number = ok ? v : 0;
     }
+    if (!c.stored && number == 0)
+        return;
+    if (!c.stored)
+        storeColumn(field);
+    c.number[size_t(row)] = number;
 }
 
 QVariant MemTable::value(int field) const
@@ -570,6 +611,8 @@ void MemTable::insertBlankRow(int position)
     for (size_t f = 0; f < m_fields.size(); ++f) {
         Column& c = m_columns[f];
         const bool atEnd = position == m_count;   // appending: the usual case, and the cheap one
+        if (!c.stored)
+            continue;
         if (m_fields[f].type == FieldType::String && atEnd)
             c.text.emplace_back();
         else if (m_fields[f].type == FieldType::String)
@@ -588,6 +631,8 @@ void MemTable::removeRow(int position)
 {
     for (size_t f = 0; f < m_fields.size(); ++f) {
         Column& c = m_columns[f];
+        if (!c.stored)
+            continue;
         if (m_fields[f].type == FieldType::String)
             c.text.erase(c.text.begin() + position);
         else
@@ -712,7 +757,7 @@ void MemTable::deleteRecord()
     changed();
 }
 
-void MemTable::appendRecord(const QList<std::pair<int, QVariant>>& values)
+void MemTable::appendRecord(std::initializer_list<std::pair<int, QVariant>> values)
 {
     if (m_state == State::Inactive)
         return;

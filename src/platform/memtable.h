@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <Qt>
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -56,6 +57,7 @@ public:
     bool isOpen() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
     void emptyTable();                                         // removes every record
+    void reserve(int records);                                 // room for this many, as a load knows
 
     // --- filter: "FIELD<op>number" with optional parentheses; op one of < <= = >= > <>
     bool setFilterText(const QString& text);                   // false when it cannot be parsed
@@ -108,7 +110,7 @@ public:
     void fillField(int field, const QVariant& value);
 
     // Appends and posts a whole record at once (values by field index; missing ones stay empty).
-    void appendRecord(const QList<std::pair<int, QVariant>>& values);
+    void appendRecord(std::initializer_list<std::pair<int, QVariant>> values);
 
     // Direct access by record position (record order, ignoring the filter), for views.
     QVariant valueAt(int row, int field) const;
@@ -120,15 +122,19 @@ public:
     quint64 generation() const { return m_generation; }
 
 private:
+    // A column holds no storage until a record gets a value other than the empty one: the city
+    // index declares six fields and writes one, and a million records would carry the other five.
     struct Column {
         std::vector<QString> text;       // string fields
         std::vector<qint32> number;      // integer fields
+        bool stored = false;             // false: every record holds the empty string or 0
     };
 
     bool visible(int row) const;
     bool passesFilter(int row) const;   // the condition, whether or not the filter is on
     void forgetHiddenRuns();
     QVariant cell(int row, int field) const;
+    void storeColumn(int field) const;     // gives a column its storage, every record empty
     void storeCell(int row, int field, const QVariant& value);
     void insertBlankRow(int position);
     void removeRow(int position);
@@ -164,6 +170,7 @@ private:
     // loading many records stays linear; the storage and indexes are therefore mutable.
     mutable std::vector<Column> m_columns;
     mutable int m_count = 0;
+    int m_reserved = 0;
     mutable bool m_sortDirty = false;
     mutable std::vector<std::unique_ptr<ExactIndex>> m_exact;    // per field, built on demand
     mutable std::vector<std::unique_ptr<LetterIndex>> m_prefix;  // per field, built on demand

@@ -110,6 +110,7 @@ private slots:
     void insertGoesBeforeCurrentAndCancelDropsIt();
     void deleteMovesToTheNextRecord();
     void appendedRecordIsFoundByLocate();
+    void fieldWrittenLateKeepsEveryRecord();
 
     void filterHidesUsedRecords_data();
     void filterHidesUsedRecords();
@@ -829,6 +830,56 @@ void TestMemTable::sortIgnoringCase()
     SortIgnoringCase(items);
     // Equal items ignoring case keep their order.
     QCOMPARE(items, (QStringList{"абакан", "АБАКАН", "Берлин", "берн", "Бор", "Борисов", "Москва", "тула"}));
+}
+
+// A field that no record has written yet holds no storage; writing it later, inserting, deleting,
+// sorting and looking up must still see an empty value (or 0) in every other record.
+void TestMemTable::fieldWrittenLateKeepsEveryRecord()
+{
+    auto t = cityTable({QStringLiteral("Тула"), QStringLiteral("Орёл"), QStringLiteral("Тверь")});
+    const int note = t->fieldIndex(u"NOTE");
+    const int npp = t->fieldIndex(u"NPP");
+    QVERIFY(!t->locate(note, QStringLiteral("x"), Opt::CaseInsensitive));
+    QVERIFY(t->locate(npp, 0, {}));   // every record holds 0 in a field never written
+    QCOMPARE(current(*t), QStringLiteral("Тула"));
+    QVERIFY(!t->locate(npp, 5, {}));
+
+    QVERIFY(t->locate(u"CITY", QStringLiteral("Орёл"), {}));
+    t->edit();
+    t->setValue(note, QStringLiteral("на Оке"));
+    t->setValue(npp, 7);
+    t->post();
+    t->insert();   // a blank record before Орёл
+    t->setValue(u"CITY", QStringLiteral("Калуга"));
+    t->post();
+    t->appendRecord({{t->fieldIndex(u"CITY"), QStringLiteral("Псков")}});
+
+    QStringList rows;
+    for (int r = 0; r < t->totalRecordCount(); ++r)
+        rows << t->valueAt(r, t->fieldIndex(u"CITY")).toString() + u'|' + t->valueAt(r, note).toString() + u'|'
+                    + QString::number(t->valueAt(r, npp).toInt());
+    QCOMPARE(rows, (QStringList{"Тула||0", "Калуга||0", "Орёл|на Оке|7", "Тверь||0", "Псков||0"}));
+    QVERIFY(t->locate(note, QStringLiteral("НА ОКЕ"), Opt::CaseInsensitive));
+    QCOMPARE(current(*t), QStringLiteral("Орёл"));
+    QVERIFY(t->locate(npp, 7, {}));
+    QCOMPARE(current(*t), QStringLiteral("Орёл"));
+
+    // Deleting the only record that wrote the field leaves the others as they were.
+    t->deleteRecord();
+    QVERIFY(!t->locate(npp, 7, {}));
+    QCOMPARE(walk(*t), (QStringList{"Тула", "Калуга", "Тверь", "Псков"}));
+
+    // A filter on a field nobody wrote sees 0 everywhere; a sort by one orders what it holds.
+    QVERIFY(t->setFilterText(QStringLiteral("NPP=0")));
+    t->setFiltered(true);
+    QCOMPARE(t->recordCount(), 4);
+    QVERIFY(t->setFilterText(QStringLiteral("NPP<>0")));
+    QCOMPARE(t->recordCount(), 0);
+    t->setFiltered(false);
+    t->setSortField(note);
+    QCOMPARE(walk(*t), (QStringList{"Тула", "Калуга", "Тверь", "Псков"}));   // all empty: order kept
+    t->setSortField(t->fieldIndex(u"CITY"));
+    QCOMPARE(walk(*t), (QStringList{"Калуга", "Псков", "Тверь", "Тула"}));
 }
 
 QTEST_GUILESS_MAIN(TestMemTable)

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QStringDecoder>
 #include <QTest>
 
 #include <cerrno>
@@ -50,6 +51,8 @@ private slots:
     void decode();
     void splitLines_data();
     void splitLines();
+    void splitFields_data();
+    void splitFields();
 
     void readMissingFileSaysWhereAndWhy();
     void readDirectorySaysWhereAndWhy();
@@ -97,6 +100,12 @@ void TestTextFile::decode_data()
     QTest::newRow("NUL, UTF-8") << kBomUtf8 + withNul.toUtf8() << QStringLiteral("1|Ка");
     QTest::newRow("NUL, Windows-1251") << QByteArray("1|\xCA\xE0\0\xE7\xE0\xED\xFC", 8) << QStringLiteral("1|Ка");
     QTest::newRow("NUL first") << QByteArray("\0abc", 4) << QString();
+
+    // Every byte but NUL, as the system's converter decodes the whole buffer at once.
+    QByteArray everyByte;
+    for (int b = 1; b < 256; ++b)
+        everyByte += char(b);
+    QTest::newRow("every byte") << everyByte << QString(QStringDecoder("windows-1251").decode(everyByte));
 }
 
 void TestTextFile::decode()
@@ -130,6 +139,32 @@ void TestTextFile::splitLines()
     QFETCH(QString, text);
     QFETCH(QStringList, lines);
     QCOMPARE(SplitLines(text), lines);
+}
+
+void TestTextFile::splitFields_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("wanted");
+    QTest::addColumn<QStringList>("fields");
+    QTest::newRow("three") << QStringLiteral("643|Москва|столица") << 3 << QStringList{"643", "Москва", "столица"};
+    QTest::newRow("runs are one separator") << QStringLiteral("|7||\tКазань\t|") << 3 << QStringList{"7", "Казань"};
+    QTest::newRow("spaces belong to the field") << QStringLiteral(" 7 | Тверь ") << 3 << QStringList{" 7 ", " Тверь "};
+    QTest::newRow("only what is wanted") << QStringLiteral("a|b|c|d") << 3 << QStringList{"a", "b", "c"};
+    QTest::newRow("separators only") << QStringLiteral("|\t|") << 3 << QStringList{};
+    QTest::newRow("empty") << QString() << 3 << QStringList{};
+}
+
+void TestTextFile::splitFields()
+{
+    QFETCH(QString, line);
+    QFETCH(int, wanted);
+    QFETCH(QStringList, fields);
+    QStringView found[4];
+    const int count = SplitFields(line, found, wanted);
+    QStringList got;
+    for (int i = 0; i < count; ++i)
+        got << found[i].toString();
+    QCOMPARE(got, fields);
 }
 
 void TestTextFile::readMissingFileSaysWhereAndWhy()
