@@ -11,6 +11,7 @@ packages=(
   xvfb xauth x11-utils imagemagick
   desktop-file-utils appstream
   clang libclang-rt-14-dev llvm
+  libgeonames-dev iso-codes unicode-cldr-core
 )
 
 missing=()

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds everything with warnings as errors (installing what is missing) and runs every test.
+# Builds everything with warnings as errors (installing what is missing) and runs every test,
+# the list generator's too: its tests check the correction tables against the source and that the
+# committed lists are what it makes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/build.sh -DCITIES_WERROR=ON
+scripts/build.sh -DCITIES_WERROR=ON -DCITIES_TOOLS=ON
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j2
 # The whole suite again under AddressSanitizer + UndefinedBehaviorSanitizer, then bounded fuzzing.
 scripts/test-reliability.sh

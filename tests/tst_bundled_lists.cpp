@@ -1,8 +1,10 @@
-// The country and city lists shipped in data/, loaded through the game's own loaders: their form,
-// the figures a good list must reach, and that a save leaves the city list as it is.
+// The country and city lists and the facts file shipped in data/, loaded through the game's own
+// loaders: their form, the figures a good list must reach, that every city has its facts, and that
+// a save leaves the city list as it is.
 
 #include "kvel_000_str.h"
 #include "kvel_02_DB.h"
+#include "platform/cityfacts.h"
 #include "platform/memtable.h"
 
 #include <QFile>
@@ -13,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -85,6 +88,7 @@ private slots:
     void requiredLetterBeginsACity_data();
     void requiredLetterBeginsACity();
     void savingKeepsTheFileAsShipped();
+    void everyCityHasItsFacts();
 
 private:
     QTemporaryDir m_dir;
@@ -98,7 +102,8 @@ void TestBundledLists::initTestCase()
 
     // The game writes its city list back, so it works on copies.
     QVERIFY(m_dir.isValid());
-    for (const QString& name : {QStringLiteral("Countries.txt"), QStringLiteral("Cities.txt")})
+    for (const QString& name : {QStringLiteral("Countries.txt"), QStringLiteral("Cities.txt"),
+                                QStringLiteral("CityFacts.txt")})
         QVERIFY2(QFile::copy(dataFile(name), m_dir.filePath(name)), qPrintable(dataFile(name)));
     ProgramDir = m_dir.path() + u'/';
 
@@ -109,6 +114,8 @@ void TestBundledLists::initTestCase()
     QVERIFY(m_form->LoadCountries() > 0);
     QVERIFY2(m_form->lastError().isEmpty(), qPrintable(m_form->lastError()));
     QVERIFY(m_form->LoadCities() > 0);
+    QVERIFY2(m_form->lastError().isEmpty(), qPrintable(m_form->lastError()));
+    QVERIFY(m_form->LoadFacts() > 0);
     QVERIFY2(m_form->lastError().isEmpty(), qPrintable(m_form->lastError()));
 }
 
@@ -123,6 +130,7 @@ void TestBundledLists::fileForm_data()
     QTest::addColumn<QString>("source");
     QTest::newRow("countries") << QStringLiteral("Countries.txt") << QStringLiteral("iso-codes");
     QTest::newRow("cities") << QStringLiteral("Cities.txt") << QStringLiteral("GeoNames");
+    QTest::newRow("facts") << QStringLiteral("CityFacts.txt") << QStringLiteral("GeoNames");
 }
 
 // Windows-1251 without a byte-order mark, CR LF after every line, a first comment naming the
@@ -156,6 +164,7 @@ void TestBundledLists::everyLineIsTaken_data()
     QTest::newRow("countries") << QStringLiteral("Countries.txt") << m_form->MemTableEh_C->totalRecordCount() << -1;
     QTest::newRow("cities") << QStringLiteral("Cities.txt") << m_form->MemTableEh_T->totalRecordCount()
                             << m_form->MemTableEh_T0->totalRecordCount();
+    QTest::newRow("facts") << QStringLiteral("CityFacts.txt") << m_form->Facts().count() << -1;
 }
 
 // A line the loader skips would be a city or country the game silently lacks.
@@ -207,8 +216,8 @@ void TestBundledLists::citiesAndTheirCountries()
             stray.append(t.stringValue(u"CITY"));
     });
     const int cities = m_form->MemTableEh_T->totalRecordCount();
-    QVERIFY2(cities >= 10000, qPrintable(QString::number(cities)));
-    QVERIFY2(inRussia >= 900, qPrintable(QString::number(inRussia)));
+    QVERIFY2(cities >= 10500, qPrintable(QString::number(cities)));
+    QVERIFY2(inRussia >= 940, qPrintable(QString::number(inRussia)));
     QVERIFY2(stray.isEmpty(), qPrintable(stray.mid(0, 10).join(u", ")));
 }
 
@@ -278,6 +287,46 @@ void TestBundledLists::savingKeepsTheFileAsShipped()
                              .arg(i + 2)
                              .arg(i < a.size() ? QStringDecoder("windows-1251").decode(a[i]) : QString())
                              .arg(i < b.size() ? QStringDecoder("windows-1251").decode(b[i]) : QString())));
+    }
+}
+
+// One facts line per city, of the same country, in the order of the city list, with a population
+// and coordinates on the globe: the map and the opponent's modes may rely on every bundled city.
+void TestBundledLists::everyCityHasItsFacts()
+{
+    const CityFacts& facts = m_form->Facts();
+    QCOMPARE(facts.count(), m_form->MemTableEh_T->totalRecordCount());
+    QStringList missing, otherCountry, noPopulation, offTheGlobe;
+    MemTable* cities = m_form->MemTableEh_T;
+    const int cityField = cities->fieldIndex(u"CITY");
+    const int codeField = cities->fieldIndex(u"CodeCounty");
+    for (int row = 0; row < cities->totalRecordCount(); ++row) {
+        const QString city = cities->valueAt(row, cityField).toString();
+        const CityFact* fact = facts.find(city);
+        if (!fact) {
+            missing.append(city);
+            continue;
+        }
+        if (fact->countryCode != cities->valueAt(row, codeField).toInt())
+            otherCountry.append(city);
+        if (fact->population <= 0)
+            noPopulation.append(city);
+        if (!fact->hasCoordinates() || std::abs(fact->latitude) > 90 || std::abs(fact->longitude) > 180
+            || (fact->latitude == 0 && fact->longitude == 0))
+            offTheGlobe.append(city);
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.mid(0, 10).join(u", ")));
+    QVERIFY2(otherCountry.isEmpty(), qPrintable(otherCountry.mid(0, 10).join(u", ")));
+    QVERIFY2(offTheGlobe.isEmpty(), qPrintable(offTheGlobe.mid(0, 10).join(u", ")));
+    // GeoNames lacks the population of a few places; at most 1 % may go without.
+    QVERIFY2(noPopulation.size() * 100 <= facts.count(), qPrintable(noPopulation.join(u", ")));
+
+    // The two files list the cities alike, so a reader finds the same city on the same line.
+    const QList<QByteArray> lines = rawLines(readAll(dataFile(QStringLiteral("Cities.txt"))));
+    QCOMPARE(lines.size() - 1, facts.count());
+    for (int i = 0; i < facts.count(); ++i) {
+        const QString line = QStringDecoder("windows-1251").decode(lines[i + 1]);
+        QCOMPARE(facts.at(i).city, line.section(u'|', 1, 1));
     }
 }
 

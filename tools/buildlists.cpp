@@ -22,10 +22,19 @@ QString Line(int code, const QString& name, const QString& note)
     return QString::number(code) + u'|' + name + u'|' + note;
 }
 
+// Four decimals, and never "-0.0000".
+QString Degrees(double value)
+{
+    QString text = QString::number(value, 'f', 4);
+    if (text == QStringLiteral("-0.0000"))
+        text.remove(0, 1);
+    return text;
+}
+
 } // namespace
 
 QList<CountryEntry> ChooseCountries(const QList<IsoCountry>& iso, const QList<GeoCity>& cities,
-                                    QStringList* dropped)
+                                    const QHash<QString, QString>& everydayNames, QStringList* dropped)
 {
     QHash<QString, QString> geoNames;   // alpha-2 -> the country's name in GeoNames
     for (const GeoCity& city : cities) {
@@ -37,8 +46,8 @@ QList<CountryEntry> ChooseCountries(const QList<IsoCountry>& iso, const QList<Ge
     QSet<QString> seen;
     for (const IsoCountry& country : iso) {
         const QString geoName = geoNames.value(country.alpha2);
-        const QStringList candidates = {country.commonName, country.commonName.isEmpty() ? QString() : geoName,
-                                        country.name, geoName};
+        const QStringList candidates = {everydayNames.value(country.alpha2), country.commonName,
+                                        country.commonName.isEmpty() ? QString() : geoName, country.name, geoName};
         const auto usable = std::find_if(candidates.begin(), candidates.end(), IsUsableName);
         const QString name = usable == candidates.end() ? QString() : *usable;
         const QString key = name.toCaseFolded();
@@ -52,7 +61,7 @@ QList<CountryEntry> ChooseCountries(const QList<IsoCountry>& iso, const QList<Ge
     return result;
 }
 
-QList<CityEntry> ChooseCities(const QList<GeoCity>& cities, const QList<CountryEntry>& countries,
+QList<CityEntry> ChooseCities(const QList<CorrectedPlace>& places, const QList<CountryEntry>& countries,
                               const SubdivisionNames& regions, CityChoiceStats* stats)
 {
     QHash<QString, int> codes;
@@ -61,16 +70,18 @@ QList<CityEntry> ChooseCities(const QList<GeoCity>& cities, const QList<CountryE
 
     struct Pick {
         CityEntry entry;
-        quint32 population = 0;
+        const CorrectedPlace* place = nullptr;
+        const CorrectedPlace* mostPopulous = nullptr;
+        bool regionFromTable = false;
         bool regionTranslated = false;
         bool noteDropped = false;
     };
     QList<Pick> picks;
-    QHash<QString, qsizetype> byName;   // case-folded name -> index in picks
-    for (const GeoCity& city : cities) {
+    QHash<QString, qsizetype> byName;   // folded name -> index in picks
+    for (const CorrectedPlace& place : places) {
         ++stats->read;
-        const QString name = CleanCityName(city.name);
-        if (name.isEmpty()) {
+        const GeoCity& city = place.city;
+        if (place.name.isEmpty()) {
             ++stats->notRussian;
             continue;
         }
@@ -79,32 +90,46 @@ QList<CityEntry> ChooseCities(const QList<GeoCity>& cities, const QList<CountryE
             ++stats->noCountry;
             continue;
         }
-        QString region = city.state;
-        const QString russianRegion =
-            IsCyrillicText(region) ? QString() : TranslatedRegion(regions, city.countryCode, region);
-        if (!russianRegion.isEmpty())
-            region = russianRegion;
-        const QString note = CleanNote(region);
-        Pick pick{{*code, name, note}, city.population, !russianRegion.isEmpty(),
+        QString region = place.region;
+        bool translated = false;
+        if (region.isEmpty())
+            region = IsCyrillicText(city.state) ? city.state : QString();
+        if (region.isEmpty()) {
+            region = TidyTranslatedRegion(TranslatedRegion(regions, city.countryCode, city.sourceState));
+            translated = !region.isEmpty();
+        }
+        if (region.isEmpty())
+            region = city.state;
+        const QString note = CleanNote(RussianRegionCase(region));
+        Pick pick{{*code, place.name, note, city.population, city.latitude, city.longitude},
+                  &place, &place, !place.region.isEmpty(), translated,
                   note.isEmpty() && !region.trimmed().isEmpty()};
 
-        // One place per name as the game tells names apart: it would take the second for the first.
-        const QString key = FoldCityName(name);
+        const QString key = FoldCityName(place.name);
         const auto known = byName.constFind(key);
         if (known == byName.constEnd()) {
             byName.insert(key, picks.size());
             picks.append(pick);
-        } else {
-            ++stats->lessPopulous;
-            // Equal populations keep the place read first.
-            if (pick.population > picks[*known].population)
-                picks[*known] = pick;
+            continue;
+        }
+        ++stats->lessPopulous;
+        Pick& held = picks[*known];
+        if (city.population > held.mostPopulous->city.population)
+            held.mostPopulous = &place;
+        if (BeatsNamesake(place, *held.place)) {
+            pick.mostPopulous = held.mostPopulous;
+            held = pick;
         }
     }
 
     QList<CityEntry> result;
     result.reserve(picks.size());
     for (const Pick& pick : picks) {
+        if (pick.place != pick.mostPopulous
+            && pick.place->city.population < pick.mostPopulous->city.population) {
+            ++(pick.place->capital ? stats->wonByCapital : stats->wonByTable);
+        }
+        stats->regionsFromTable += pick.regionFromTable ? 1 : 0;
         stats->regionsTranslated += pick.regionTranslated ? 1 : 0;
         stats->notesDropped += pick.noteDropped ? 1 : 0;
         result.append(pick.entry);
@@ -126,11 +151,29 @@ QStringList CountryLines(const QList<CountryEntry>& countries)
     return lines;
 }
 
+void SortLikeCityList(QList<CityEntry>& cities)
+{
+    QList<CityEntry> sorted;
+    sorted.reserve(cities.size());
+    for (qsizetype i : OrderLikeSaveCities(CityLines(cities)))
+        sorted.append(cities[i]);
+    cities = sorted;
+}
+
 QStringList CityLines(const QList<CityEntry>& cities)
 {
     QStringList lines;
     for (const CityEntry& city : cities)
         lines.append(Line(city.code, city.name, city.note));
-    SortLikeSaveCities(lines);
+    return lines;
+}
+
+QStringList FactLines(const QList<CityEntry>& cities)
+{
+    QStringList lines;
+    for (const CityEntry& city : cities) {
+        lines.append(QString::number(city.code) + u'|' + city.name + u'|' + QString::number(city.population)
+                     + u'|' + Degrees(city.latitude) + u'|' + Degrees(city.longitude));
+    }
     return lines;
 }

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QSet>
 #include <QStringList>
+#include <QXmlStreamReader>
 
 #include <libintl.h>
 
@@ -15,19 +16,98 @@ namespace {
 
 constexpr const char* Domain = "iso_3166-2";
 
-QString Key(const QString& alpha2, const QString& name)
+// Words that say what kind of region a name is, which one source writes and the other leaves out.
+const QStringList& KindPrefixes()
+{
+    static const QStringList kinds = {
+        QStringLiteral("canton of "), QStringLiteral("free state of "), QStringLiteral("free and sovereign state of "),
+        QStringLiteral("district of "), QStringLiteral("region of "), QStringLiteral("state of "),
+        QStringLiteral("province of "), QStringLiteral("departamento de "), QStringLiteral("estado de "),
+        QStringLiteral("special region of "), QStringLiteral("republic of "), QStringLiteral("city of "),
+    };
+    return kinds;
+}
+
+const QStringList& KindSuffixes()
+{
+    static const QStringList kinds = {
+        QStringLiteral(" province"), QStringLiteral(" region"), QStringLiteral(" prefecture"),
+        QStringLiteral(" state"), QStringLiteral(" district"), QStringLiteral(" governorate"),
+        QStringLiteral(" oblast"), QStringLiteral(" department"), QStringLiteral(" county"),
+        QStringLiteral(" municipality"), QStringLiteral(" voivodeship"), QStringLiteral(" autonomous region"),
+        QStringLiteral(" republic"), QStringLiteral(" division"), QStringLiteral(" emirate"),
+        QStringLiteral(" kray"), QStringLiteral(" krai"), QStringLiteral(" sheng"), QStringLiteral(" shi"),
+        QStringLiteral(" do"), QStringLiteral(" ken"), QStringLiteral(" prefecture"), QStringLiteral(" rayon"),
+        QStringLiteral(" kraj"), QStringLiteral(" megye"), QStringLiteral(" lan"), QStringLiteral(" fylke"),
+        QStringLiteral(" wilayah"), QStringLiteral(" voblasc"), QStringLiteral(" oblys"),
+    };
+    return kinds;
+}
+
+// Lower case, no accents or apostrophes, hyphens read as spaces.
+QString Folded(const QString& name)
 {
     QString plain;
     for (QChar c : name.normalized(QString::NormalizationForm_D)) {
-        if (c.category() != QChar::Mark_NonSpacing)
-            plain += c;
+        if (c.category() == QChar::Mark_NonSpacing || c == u'\'' || c == u'\u2019' || c == u'\u02BC'
+            || c == u'\u2018')
+            continue;
+        plain += c == u'-' ? QChar(u' ') : c;
     }
-    return alpha2 + u'|' + plain.simplified().toCaseFolded();
+    return plain.simplified().toCaseFolded();
 }
 
-} // namespace
+// The name without one word of kind at either end, or the name itself.
+QString Bare(const QString& folded)
+{
+    for (const QString& kind : KindPrefixes()) {
+        if (folded.startsWith(kind) && folded.size() > kind.size())
+            return folded.mid(kind.size());
+    }
+    for (const QString& kind : KindSuffixes()) {
+        if (folded.endsWith(kind) && folded.size() > kind.size())
+            return folded.chopped(kind.size());
+    }
+    return folded;
+}
 
-SubdivisionNames ReadIsoSubdivisions(const QString& jsonPath, QString* error)
+QString Key(const QString& alpha2, const QString& folded)
+{
+    return alpha2.toUpper() + u'|' + folded;
+}
+
+// Names of one source: keys that two subdivisions share with different names are left out, and so
+// are the keys an earlier source already has.
+class NameCollector {
+public:
+    explicit NameCollector(const SubdivisionNames& earlier) : m_earlier(earlier) {}
+    void add(const QString& alpha2, const QString& name, const QString& russian)
+    {
+        const QString folded = Folded(name);
+        for (const QString& key : {Key(alpha2, folded), Key(alpha2, Bare(folded))}) {
+            if (m_earlier.contains(key))
+                continue;
+            const auto known = m_names.constFind(key);
+            if (known != m_names.constEnd() && *known != russian)
+                m_ambiguous.insert(key);
+            m_names.insert(key, russian);
+        }
+    }
+    void addTo(SubdivisionNames* names) const
+    {
+        for (auto it = m_names.begin(); it != m_names.end(); ++it) {
+            if (!m_ambiguous.contains(it.key()))
+                names->insert(it.key(), it.value());
+        }
+    }
+
+private:
+    const SubdivisionNames& m_earlier;
+    SubdivisionNames m_names;
+    QSet<QString> m_ambiguous;
+};
+
+QJsonArray ReadIsoEntries(const QString& jsonPath, QString* error)
 {
     QFile file(jsonPath);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -37,45 +117,86 @@ SubdivisionNames ReadIsoSubdivisions(const QString& jsonPath, QString* error)
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
     const QJsonArray entries = doc.object().value(QStringLiteral("3166-2")).toArray();
-    if (doc.isNull() || entries.isEmpty()) {
+    if (doc.isNull() || entries.isEmpty())
         *error = QStringLiteral("%1: no ISO 3166-2 entries (%2)").arg(jsonPath, parseError.errorString());
+    return entries;
+}
+
+// CLDR subdivision names by code ("desn"), from one file of common/subdivisions.
+QHash<QString, QString> ReadCldrNames(const QString& path, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("%1: %2").arg(path, file.errorString());
         return {};
     }
+    QHash<QString, QString> names;
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QStringLiteral("subdivision")) {
+            const QString code = xml.attributes().value(QStringLiteral("type")).toString();
+            names.insert(code, xml.readElementText().trimmed());
+        }
+    }
+    if (xml.hasError() || names.isEmpty()) {
+        *error = QStringLiteral("%1: no subdivision names (%2)").arg(path, xml.errorString());
+        return {};
+    }
+    return names;
+}
+
+} // namespace
+
+SubdivisionNames ReadIsoSubdivisions(const QString& jsonPath, QString* error)
+{
+    const QJsonArray entries = ReadIsoEntries(jsonPath, error);
+    if (entries.isEmpty())
+        return {};
     bind_textdomain_codeset(Domain, "UTF-8");
 
-    SubdivisionNames names;
-    QSet<QString> ambiguous;
+    const SubdivisionNames none;
+    NameCollector collector(none);
     for (const QJsonValue& value : entries) {
         const QJsonObject entry = value.toObject();
         const QString english = entry.value(QStringLiteral("name")).toString();
         const QString translated = QString::fromUtf8(dgettext(Domain, english.toUtf8().constData()));
-        if (!IsCyrillicText(translated))
-            continue;
-        const QString key = Key(entry.value(QStringLiteral("code")).toString().left(2), english);
-        const auto known = names.constFind(key);
-        if (known != names.constEnd() && *known != translated)
-            ambiguous.insert(key);
-        names.insert(key, translated);
+        if (IsCyrillicText(translated))
+            collector.add(entry.value(QStringLiteral("code")).toString().left(2), english, translated);
     }
-    for (const QString& key : ambiguous)
-        names.remove(key);
+    SubdivisionNames names;
+    collector.addTo(&names);
     return names;
+}
+
+bool AddCldrSubdivisions(SubdivisionNames* names, const QString& cldrDir, const QString& isoJsonPath,
+                         QString* error)
+{
+    const QHash<QString, QString> russian = ReadCldrNames(cldrDir + QStringLiteral("/ru.xml"), error);
+    const QHash<QString, QString> english = ReadCldrNames(cldrDir + QStringLiteral("/en.xml"), error);
+    const QJsonArray iso = ReadIsoEntries(isoJsonPath, error);
+    if (russian.isEmpty() || english.isEmpty() || iso.isEmpty())
+        return false;
+
+    NameCollector collector(*names);
+    const auto add = [&](const QString& code, const QString& name) {
+        const QString ru = russian.value(code);
+        if (code.size() > 2 && IsCyrillicText(ru))
+            collector.add(code.left(2), name, ru);
+    };
+    for (auto it = english.begin(); it != english.end(); ++it)
+        add(it.key(), it.value());
+    for (const QJsonValue& value : iso) {
+        const QJsonObject entry = value.toObject();
+        add(entry.value(QStringLiteral("code")).toString().remove(u'-').toLower(),
+            entry.value(QStringLiteral("name")).toString());
+    }
+    collector.addTo(names);
+    return true;
 }
 
 QString TranslatedRegion(const SubdivisionNames& names, const QString& alpha2, const QString& region)
 {
-    static const QStringList kinds = {
-        QStringLiteral(" Province"),   QStringLiteral(" Region"),     QStringLiteral(" Prefecture"),
-        QStringLiteral(" State"),      QStringLiteral(" District"),   QStringLiteral(" Governorate"),
-        QStringLiteral(" Oblast"),     QStringLiteral(" Department"), QStringLiteral(" County"),
-        QStringLiteral(" Municipality"), QStringLiteral(" Voivodeship"),
-    };
-    const QString whole = names.value(Key(alpha2, region));
-    if (!whole.isEmpty())
-        return whole;
-    for (const QString& kind : kinds) {
-        if (region.endsWith(kind, Qt::CaseInsensitive))
-            return names.value(Key(alpha2, region.chopped(kind.size())));
-    }
-    return {};
+    const QString folded = Folded(region);
+    const QString whole = names.value(Key(alpha2, folded));
+    return whole.isEmpty() ? names.value(Key(alpha2, Bare(folded))) : whole;
 }

@@ -1,17 +1,24 @@
 #pragma once
-// Names of ISO 3166-2 subdivisions (Debian's iso-codes) translated by its gettext catalogue
-// "iso_3166-2", to give a region its Russian name where GeoNames has only a Latin one.
+// Russian names of first-order regions, for a region GeoNames names only in Latin letters: the
+// ISO 3166-2 subdivisions of Debian's iso-codes translated by its gettext catalogue "iso_3166-2",
+// and else the Russian subdivision names of Unicode CLDR (Debian's unicode-cldr-core), found
+// through CLDR's English names, which are the exonyms GeoNames also uses ("Saxony", "Aichi").
 
 #include <QHash>
 #include <QString>
 
-using SubdivisionNames = QHash<QString, QString>;   // country + English name, folded -> translation
+using SubdivisionNames = QHash<QString, QString>;   // country + name, folded -> Russian name
 
 // Reads the subdivisions from iso_3166-2.json, keeping only those the catalogue translates into
 // Cyrillic; a name two subdivisions of one country share with different translations is left out.
 // On failure returns an empty table and says why in *error.
 SubdivisionNames ReadIsoSubdivisions(const QString& jsonPath, QString* error);
 
-// The translation of a region of the country (alpha-2), matched ignoring case and accents, also
-// without a trailing word such as "Province" or "Region"; empty when there is none.
+// Adds the CLDR names (cldrDir holds en.xml and ru.xml of common/subdivisions) under their English
+// names and under the ISO names of iso_3166-2.json, where the table has no name for them yet.
+bool AddCldrSubdivisions(SubdivisionNames* names, const QString& cldrDir, const QString& isoJsonPath,
+                         QString* error);
+
+// The Russian name of a region of the country (alpha-2), matched ignoring case and accents, also
+// without a word of kind such as "Province", "Canton of" or "Oblast"; empty when there is none.
 QString TranslatedRegion(const SubdivisionNames& names, const QString& alpha2, const QString& region);

@@ -7,13 +7,26 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <numeric>
 
-void SortLikeSaveCities(QStringList& lines)
+QList<qsizetype> OrderLikeSaveCities(const QStringList& lines)
 {
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(lines.begin(), lines.end(),
-                     [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+    QList<qsizetype> order(lines.size());
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return collator.compare(lines[a], lines[b]) < 0; });
+    return order;
+}
+
+void SortLikeSaveCities(QStringList& lines)
+{
+    QStringList sorted;
+    sorted.reserve(lines.size());
+    for (qsizetype i : OrderLikeSaveCities(lines))
+        sorted.append(lines[i]);
+    lines = sorted;
 }
 
 bool WriteListFile(const QString& path, const QStringList& lines, QString* error)

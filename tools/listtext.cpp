@@ -73,6 +73,8 @@ QString CleanNote(const QString& note)
                 plain += c;
                 continue;
             }
+            if (c.category() == QChar::Mark_NonSpacing)
+                continue;   // an accent left alone, such as a stress mark over a Russian vowel
             const QString base = one.normalized(QString::NormalizationForm_D).left(1);
             if (base == one || !FitsWindows1251(base))
                 return {};
@@ -97,4 +99,44 @@ bool IsCyrillicText(const QString& text)
             return false;
     }
     return cyrillic;
+}
+
+QString RussianRegionCase(const QString& region)
+{
+    static const QStringList kinds = {
+        QStringLiteral("область"), QStringLiteral("край"), QStringLiteral("округ"), QStringLiteral("округа"),
+        QStringLiteral("автономный"), QStringLiteral("автономная"), QStringLiteral("автономное"),
+        QStringLiteral("район"), QStringLiteral("провинция"), QStringLiteral("штат"),
+        QStringLiteral("префектура"), QStringLiteral("регион"), QStringLiteral("департамент"),
+        QStringLiteral("графство"), QStringLiteral("воеводство"), QStringLiteral("губернаторство"),
+        QStringLiteral("мухафаза"), QStringLiteral("вилайет"), QStringLiteral("уезд"),
+        QStringLiteral("территория"), QStringLiteral("кантон"), QStringLiteral("земля"),
+        QStringLiteral("муниципалитет"), QStringLiteral("дистрикт"), QStringLiteral("эмират"),
+        QStringLiteral("жудец"), QStringLiteral("медье"), QStringLiteral("лен"), QStringLiteral("фюльке"),
+        QStringLiteral("остан"), QStringLiteral("ил"), QStringLiteral("столичный"), QStringLiteral("столичная"),
+        QStringLiteral("федеральный"), QStringLiteral("федеральная"), QStringLiteral("особый"),
+        QStringLiteral("специальный"), QStringLiteral("административный"), QStringLiteral("город"),
+    };
+    static const QRegularExpression word(QStringLiteral(R"(\w+)"), QRegularExpression::UseUnicodePropertiesOption);
+    QString result = region;
+    bool first = true;
+    for (const QRegularExpressionMatch& m : word.globalMatch(region)) {
+        // Only a word that stands alone: "Северо-Кавказский" keeps its parts.
+        const bool joined = m.capturedStart() > 0 && region.at(m.capturedStart() - 1) == u'-';
+        if (!first && !joined && kinds.contains(m.captured().toLower()))
+            result.replace(m.capturedStart(), 1, result.at(m.capturedStart()).toLower());
+        first = false;
+    }
+    return result;
+}
+
+QString TidyTranslatedRegion(const QString& region)
+{
+    static const QRegularExpression qualifier(QStringLiteral(R"(\s*\([^()]*\)\s*$)"));
+    static const QRegularExpression leadingKind(QStringLiteral(R"(^\p{Ll}+\s+(?=\p{Lu}))"),
+                                                QRegularExpression::UseUnicodePropertiesOption);
+    QString s = region;
+    s.remove(qualifier);
+    s.remove(leadingKind);
+    return s.isEmpty() ? region : s;
 }

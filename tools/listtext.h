@@ -16,9 +16,19 @@ bool FitsWindows1251(const QString& text);
 QString CleanCityName(const QString& name);
 
 // The note as a list line can carry it: characters without a Windows-1251 form replaced by their
-// base letter where they have one; empty when that is not enough, when it holds a TAB or '|',
-// or when it is too long.
+// base letter where they have one, accents without a form (stress marks) dropped; empty when that
+// is not enough, when it holds a TAB or '|', or when it is too long.
 QString CleanNote(const QString& note);
 
 // Whether the text is written in Cyrillic (at least one Cyrillic letter and no Latin one).
 bool IsCyrillicText(const QString& text);
+
+// A region name in Russian capitalisation: words of kind after the first word in lower case
+// ("Новгородская Область" -> "Новгородская область", "Забайкальский Край" -> "Забайкальский край").
+// The word "Республика" keeps its capital, as official names of republics write it.
+QString RussianRegionCase(const QString& region);
+
+// A region name from a translation table as a list note: a trailing "(qualifier)" and a leading
+// word of kind in lower case ("ил Афьонкарахисар", "Мандалай (округ)") dropped, which the
+// translations add to tell regions apart from their towns.
+QString TidyTranslatedRegion(const QString& region);

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Regenerates data/Countries.txt and data/Cities.txt from Debian's iso-codes and libgeonames.
-# Needs: libgeonames-dev iso-codes (and the project's build packages).
+# Regenerates data/Countries.txt, data/Cities.txt and data/CityFacts.txt from Debian's iso-codes,
+# unicode-cldr-core and libgeonames with the correction tables in tools/corrections/; fails, naming
+# the line, when a table line matches nothing of the source.
+# Needs: libgeonames-dev iso-codes unicode-cldr-core (and the project's build packages).
 # Usage: tools/make-lists.sh [BUILD_DIR]   (default: build-lists in the source tree)
 set -euo pipefail
 
@@ -10,4 +12,4 @@ build="${1:-$root/build-lists}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCITIES_TOOLS=ON \
       -DBUILD_TESTING=OFF -DCITIES_BENCHMARKS=OFF >/dev/null
 cmake --build "$build" --target make_lists >/dev/null
-"$build/tools/make_lists" "$root/data"
+"$build/tools/make_lists" "$root/data" "$root/tools/corrections"

@@ -1,14 +1,20 @@
-// make_lists: writes Countries.txt and Cities.txt for the game from Debian's iso-codes and
-// libgeonames. Usage: make_lists OUTPUT_DIR [ISO_CODES_JSON_DIR]
+// make_lists: writes Countries.txt, Cities.txt and CityFacts.txt for the game from Debian's
+// iso-codes, unicode-cldr-core and libgeonames, corrected by the hand-kept tables.
+// Usage: make_lists OUTPUT_DIR CORRECTIONS_DIR [ISO_CODES_JSON_DIR [CLDR_SUBDIVISIONS_DIR]]
+//
+// A table line that matches nothing of the source stops it with a message naming the line, and
+// nothing is written.
 //
 // The result depends on nothing in the caller's environment: the translations are always Russian
 // and the order is the one the game uses on a Russian system, so two runs give the same bytes.
 
 #include "buildlists.h"
+#include "corrections.h"
 #include "geocities.h"
 #include "isocountries.h"
 #include "isosubdivisions.h"
 #include "listfile.h"
+#include "listtext.h"
 
 #include <QDir>
 #include <QLocale>
@@ -29,8 +35,13 @@ const QString CountriesHeader = QStringLiteral(
     " Строка: код|название|код alpha-2");
 const QString CitiesHeader = QStringLiteral(
     "; Города: GeoNames, geonames.org (CC BY 4.0), из пакета Debian libgeonames " GEONAMES_VERSION
-    ", русские названия; отобраны и изменены; часть регионов по-русски из ISO 3166-2 (iso-codes "
-    ISO_CODES_VERSION ", LGPL-2.1+). Строка: код страны|город|регион");
+    ", русские названия; отобраны и исправлены по таблицам tools/corrections; регионы по-русски также из"
+    " ISO 3166-2 (iso-codes " ISO_CODES_VERSION ", LGPL-2.1+) и Unicode CLDR (unicode-cldr-core " CLDR_VERSION
+    ", Unicode-DFS-2016). Строка: код страны|город|регион");
+const QString FactsHeader = QStringLiteral(
+    "; Сведения о городах: население и координаты из GeoNames, geonames.org (CC BY 4.0), пакет Debian"
+    " libgeonames " GEONAMES_VERSION "; города как в Cities.txt."
+    " Строка: код страны|город|население|широта|долгота");
 
 void Print(const QString& text)
 {
@@ -68,10 +79,14 @@ QString LetterCounts(const QList<CityEntry>& cities)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2 || argc > 3)
-        return Fail(QStringLiteral("usage: make_lists OUTPUT_DIR [ISO_CODES_JSON_DIR]"));
+    if (argc < 3 || argc > 5)
+        return Fail(QStringLiteral(
+            "usage: make_lists OUTPUT_DIR CORRECTIONS_DIR [ISO_CODES_JSON_DIR [CLDR_SUBDIVISIONS_DIR]]"));
     const QDir outDir(QString::fromLocal8Bit(argv[1]));
-    const QDir isoDir(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("/usr/share/iso-codes/json"));
+    const QString correctionsDir = QString::fromLocal8Bit(argv[2]);
+    const QDir isoDir(argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("/usr/share/iso-codes/json"));
+    const QString cldrDir(argc > 4 ? QString::fromLocal8Bit(argv[4])
+                                   : QStringLiteral("/usr/share/unicode/cldr/common/subdivisions"));
 
     // gettext translates only under a locale other than C; C.UTF-8 is always there.
     setenv("LANGUAGE", "ru", 1);
@@ -82,36 +97,72 @@ int main(int argc, char** argv)
         return Fail(QStringLiteral("this Qt has no Windows-1251 codec"));
 
     QString error;
+    CorrectionTables tables;
+    if (!ReadCorrectionTables(correctionsDir, &tables, &error))
+        return Fail(error);
     const QList<IsoCountry> iso = ReadIsoCountries(isoDir.filePath(QStringLiteral("iso_3166-1.json")), &error);
     if (iso.isEmpty())
         return Fail(error);
-    const SubdivisionNames regions =
-        ReadIsoSubdivisions(isoDir.filePath(QStringLiteral("iso_3166-2.json")), &error);
-    if (regions.isEmpty())
+    const QString isoSubdivisions = isoDir.filePath(QStringLiteral("iso_3166-2.json"));
+    SubdivisionNames regions = ReadIsoSubdivisions(isoSubdivisions, &error);
+    if (regions.isEmpty() || !AddCldrSubdivisions(&regions, cldrDir, isoSubdivisions, &error))
         return Fail(error);
     const QList<GeoCity> geo = ReadGeoCities();
     if (geo.isEmpty())
         return Fail(QStringLiteral("libgeonames has no cities"));
 
+    QList<QString> isoCodes;
+    for (const IsoCountry& country : iso)
+        isoCodes.append(country.alpha2);
+    QHash<QString, QString> everydayNames;
+    QList<CorrectedPlace> places;
+    CorrectionCounts corrected;
+    if (!CountryNames(tables, isoCodes, &everydayNames, &error)
+        || !ApplyCorrections(geo, tables, &places, &corrected, &error))
+        return Fail(error);
+
     QStringList droppedCountries;
-    const QList<CountryEntry> countries = ChooseCountries(iso, geo, &droppedCountries);
+    const QList<CountryEntry> countries = ChooseCountries(iso, geo, everydayNames, &droppedCountries);
     CityChoiceStats stats;
-    const QList<CityEntry> cities = ChooseCities(geo, countries, regions, &stats);
+    QList<CityEntry> cities = ChooseCities(places, countries, regions, &stats);
+    SortLikeCityList(cities);
 
     if (!Write(outDir.filePath(QStringLiteral("Countries.txt")), CountriesHeader, CountryLines(countries), &error)
-        || !Write(outDir.filePath(QStringLiteral("Cities.txt")), CitiesHeader, CityLines(cities), &error))
+        || !Write(outDir.filePath(QStringLiteral("Cities.txt")), CitiesHeader, CityLines(cities), &error)
+        || !Write(outDir.filePath(QStringLiteral("CityFacts.txt")), FactsHeader, FactLines(cities), &error))
         return Fail(error);
 
     int inRussia = 0;
-    for (const CityEntry& city : cities)
+    int russianRegions = 0;
+    int withFacts = 0;
+    for (const CityEntry& city : cities) {
         inRussia += city.code == RussiaCode ? 1 : 0;
-    Print(QStringLiteral("countries: %1 of %2 (left out: %3)")
-              .arg(countries.size()).arg(iso.size()).arg(droppedCountries.join(u' ')));
-    Print(QStringLiteral("cities: %1, in Russia %2; of %3 places: %4 without a usable Russian name, "
-                         "%5 without a listed country, %6 behind a more populous namesake; "
-                         "%7 regions named in Russian through ISO 3166-2, %8 left empty")
-              .arg(cities.size()).arg(inRussia).arg(stats.read).arg(stats.notRussian)
-              .arg(stats.noCountry).arg(stats.lessPopulous).arg(stats.regionsTranslated).arg(stats.notesDropped));
+        russianRegions += IsCyrillicText(city.note) ? 1 : 0;
+        withFacts += city.population > 0 && (city.latitude != 0 || city.longitude != 0) ? 1 : 0;
+    }
+    const auto share = [&](int part) { return QString::number(100.0 * part / qMax(1, int(cities.size())), 'f', 1); };
+    int countriesRenamed = 0;
+    for (const CountryEntry& country : countries)
+        countriesRenamed += everydayNames.value(country.alpha2) == country.name ? 1 : 0;
+
+    Print(QStringLiteral("countries: %1 of %2 (left out: %3), %4 by their everyday names from the table")
+              .arg(countries.size()).arg(iso.size()).arg(droppedCountries.join(u' ')).arg(countriesRenamed));
+    Print(QStringLiteral("cities: %1, Russian cities: %2").arg(cities.size()).arg(inRussia));
+    Print(QStringLiteral("regions in Russian: %1 of %2 cities (%3 %)")
+              .arg(russianRegions).arg(cities.size()).arg(share(russianRegions)));
+    Print(QStringLiteral("facts: %1 of %2 cities (%3 %)").arg(withFacts).arg(cities.size()).arg(share(withFacts)));
+    Print(QStringLiteral("corrections applied: %1 names corrected, %2 names added, %3 places dropped, "
+                         "%4 capitals marked, %5 namesake winners from the table, %6 region lines, "
+                         "%7 country names")
+              .arg(corrected.renamed).arg(corrected.added).arg(corrected.dropped).arg(corrected.capitals)
+              .arg(corrected.tableWinners).arg(corrected.regionLines).arg(tables.countries.size()));
+    Print(QStringLiteral("namesakes: %1 names taken by a capital and %2 by the table from a more populous place")
+              .arg(stats.wonByCapital).arg(stats.wonByTable));
+    Print(QStringLiteral("of %1 places: %2 without a usable Russian name, %3 without a listed country, "
+                         "%4 behind a namesake; regions: %5 from the table, %6 through ISO 3166-2 or CLDR, "
+                         "%7 left empty")
+              .arg(stats.read).arg(stats.notRussian).arg(stats.noCountry).arg(stats.lessPopulous)
+              .arg(stats.regionsFromTable).arg(stats.regionsTranslated).arg(stats.notesDropped));
     Print(QStringLiteral("first letters: ") + LetterCounts(cities));
     return 0;
 }

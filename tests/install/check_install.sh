@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the game into a scratch prefix as a player would and checks what the desktop relies on:
-# the program folder with both lists, the launcher link, a valid desktop entry, icon and metainfo,
-# lists kept across reinstall and uninstall, and the game's window when started through the launcher.
+# the program folder with both lists and the facts file, the launcher link, a valid desktop entry,
+# icon and metainfo, the licences in the documentation folder, lists kept across reinstall and
+# uninstall, and the game's window when started through the launcher.
 # Usage: check_install.sh CMAKE BUILD_DIR DATA_DIR SCRATCH_DIR APP_ID
 set -euo pipefail
 cmake=$1 build=$2 data=$3 scratch=$4 id=$5
@@ -11,6 +12,7 @@ program_dir=$prefix/lib/cities
 desktop=$prefix/share/applications/$id.desktop
 icon=$prefix/share/icons/hicolor/scalable/apps/$id.svg
 metainfo=$prefix/share/metainfo/$id.metainfo.xml
+doc_dir=$prefix/share/doc/cities
 export LC_ALL=C.UTF-8
 unset DESTDIR
 
@@ -43,7 +45,7 @@ trap 'exit 1' INT TERM
 step "install into $prefix"
 install_into_scratch
 [ -x "$program_dir/cities" ] && [ ! -L "$program_dir/cities" ] || fail "no executable in $program_dir"
-for list in Countries.txt Cities.txt; do
+for list in Countries.txt Cities.txt CityFacts.txt; do
   same_file "$data/$list" "$program_dir/$list" "$program_dir/$list differs from the bundled list"
   [[ $(stat -c %A "$program_dir/$list") == ?rw* ]] || fail "$list is not writable by its owner"
 done
@@ -53,6 +55,9 @@ done
 [ "$(readlink -f "$prefix/bin/cities")" = "$(readlink -f "$program_dir/cities")" ] \
   || fail "the launcher does not lead to the executable"
 for f in "$desktop" "$icon" "$metainfo"; do [ -s "$f" ] || fail "$f is missing"; done
+same_file "$data/../LICENSE" "$doc_dir/LICENSE" "the program's licence is not in $doc_dir"
+same_file "$data/SOURCES" "$doc_dir/SOURCES" "the data's sources and licences are not in $doc_dir"
+grep -q 'GeoNames' "$metainfo" && grep -q 'CC-BY-4.0' "$metainfo" || fail "the metainfo does not name the data's source"
 
 step "validate the desktop entry and the metainfo"
 report=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $report"
@@ -81,15 +86,16 @@ cp "$program_dir/Countries.txt" "$scratch/Countries.player"
 install_into_scratch
 same_file "$scratch/Cities.player" "$program_dir/Cities.txt" "reinstalling replaced the player's Cities.txt"
 same_file "$scratch/Countries.player" "$program_dir/Countries.txt" "reinstalling replaced Countries.txt"
-rm "$program_dir/Countries.txt"
+rm "$program_dir/Countries.txt" "$program_dir/CityFacts.txt"
 install_into_scratch
 same_file "$data/Countries.txt" "$program_dir/Countries.txt" "reinstalling did not restore a missing Countries.txt"
+same_file "$data/CityFacts.txt" "$program_dir/CityFacts.txt" "reinstalling did not restore a missing CityFacts.txt"
 same_file "$scratch/Cities.player" "$program_dir/Cities.txt" "restoring Countries.txt touched Cities.txt"
 
 step "uninstall by the manifest keeps the player's lists"
 ! grep -q '\.txt$' "$manifest" || fail "install_manifest.txt lists a list file: $(grep '\.txt$' "$manifest")"
 xargs -d '\n' rm -f -- <"$manifest"
-for f in "$program_dir/cities" "$prefix/bin/cities" "$desktop" "$icon" "$metainfo"; do
+for f in "$program_dir/cities" "$prefix/bin/cities" "$desktop" "$icon" "$metainfo" "$doc_dir/LICENSE" "$doc_dir/SOURCES"; do
   [ ! -e "$f" ] && [ ! -L "$f" ] || fail "uninstalling left $f"
 done
 same_file "$scratch/Cities.player" "$program_dir/Cities.txt" "uninstalling lost the player's Cities.txt"

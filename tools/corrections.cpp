@@ -1,0 +1,343 @@
+#include "corrections.h"
+
+#include "listtext.h"
+#include "platform/cityname.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace {
+
+struct RawLine {
+    TableLine line;
+    QStringList fields;
+};
+
+QString Problem(const TableLine& line, const QString& text)
+{
+    return line.where() + QStringLiteral(": ") + text;
+}
+
+// The lines of one table, split and trimmed, with between minFields and maxFields non-empty fields
+// (an optional last field may be absent).
+bool ReadTable(const QDir& dir, const QString& name, int minFields, int maxFields, QList<RawLine>* lines,
+               QString* error)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        return false;
+    }
+    const QStringList text = QString::fromUtf8(file.readAll()).split(u'\n');
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QString trimmed = text[i].trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(u'#'))
+            continue;
+        RawLine raw{{path, int(i + 1)}, trimmed.split(u'|')};
+        for (QString& field : raw.fields)
+            field = field.trimmed();
+        const bool emptyField = std::any_of(raw.fields.begin(), raw.fields.end(),
+                                            [](const QString& f) { return f.isEmpty(); });
+        if (raw.fields.size() < minFields || raw.fields.size() > maxFields || emptyField) {
+            *error = Problem(raw.line, QStringLiteral("expected %1 to %2 non-empty fields separated by '|': %3")
+                                           .arg(minFields).arg(maxFields).arg(trimmed));
+            return false;
+        }
+        lines->append(raw);
+    }
+    return true;
+}
+
+bool ParseCountryCode(const RawLine& raw, const QString& code, QString* error)
+{
+    const bool ok = code.size() == 2 && code.front().isUpper() && code.back().isUpper()
+                    && code.front().unicode() < 128 && code.back().unicode() < 128;
+    if (!ok)
+        *error = Problem(raw.line, QStringLiteral("\"%1\" is not an ISO 3166-1 alpha-2 code").arg(code));
+    return ok;
+}
+
+// A place key from the fields at 'at' (code, source name) and the optional population at 'population'.
+bool ParsePlace(const RawLine& raw, int at, int population, PlaceKey* key, QString* error)
+{
+    if (!ParseCountryCode(raw, raw.fields[at], error))
+        return false;
+    key->countryCode = raw.fields[at];
+    key->sourceName = raw.fields[at + 1];
+    if (population < raw.fields.size()) {
+        bool ok = false;
+        const quint32 value = raw.fields[population].toUInt(&ok);
+        if (!ok) {
+            *error = Problem(raw.line, QStringLiteral("\"%1\" is not a population").arg(raw.fields[population]));
+            return false;
+        }
+        key->population = value;
+    }
+    return true;
+}
+
+// The Russian name a table gives, if the lists can carry it as it is.
+bool ParseName(const RawLine& raw, const QString& name, QString* error)
+{
+    if (CleanCityName(name) == name)
+        return true;
+    *error = Problem(raw.line, QStringLiteral("\"%1\" is not a name in Russian letters the lists can carry").arg(name));
+    return false;
+}
+
+QString KeyText(const PlaceKey& key)
+{
+    QString text = key.countryCode + u'|' + key.sourceName;
+    if (key.population)
+        text += u'|' + QString::number(*key.population);
+    return text;
+}
+
+// Remembers the key of each line of a table; false, saying so in *error, when a line repeats an
+// earlier line's key (two corrections of one thing contradict or duplicate each other).
+class KeySeen {
+public:
+    bool first(const TableLine& line, const QString& key, QString* error)
+    {
+        const auto known = m_lines.constFind(key);
+        if (known == m_lines.constEnd()) {
+            m_lines.insert(key, line.number);
+            return true;
+        }
+        *error = Problem(line, QStringLiteral("%1 is given already at line %2").arg(key).arg(*known));
+        return false;
+    }
+
+private:
+    QHash<QString, int> m_lines;
+};
+
+QString NoPlace(const TableLine& line, const PlaceKey& key)
+{
+    return Problem(line, QStringLiteral("no place %1 in the source").arg(KeyText(key)));
+}
+
+} // namespace
+
+bool PlaceKey::matches(const GeoCity& city) const
+{
+    return city.countryCode == countryCode && city.sourceName == sourceName
+           && (!population || *population == city.population);
+}
+
+bool ReadCorrectionTables(const QString& dirPath, CorrectionTables* tables, QString* error)
+{
+    const QDir dir(dirPath);
+    QList<RawLine> lines;
+
+    if (!ReadTable(dir, QStringLiteral("city-names.txt"), 3, 4, &lines, error))
+        return false;
+    KeySeen names;
+    for (const RawLine& raw : lines) {
+        NameCorrection c{raw.line, {}, raw.fields[2]};
+        if (!ParsePlace(raw, 0, 3, &c.place, error) || !ParseName(raw, c.name, error)
+            || !names.first(raw.line, KeyText(c.place), error))
+            return false;
+        tables->names.append(c);
+    }
+
+    lines.clear();
+    if (!ReadTable(dir, QStringLiteral("city-drops.txt"), 3, 4, &lines, error))
+        return false;
+    for (const RawLine& raw : lines) {
+        DropCorrection c{raw.line, {}, raw.fields[2]};
+        if (!ParsePlace(raw, 0, 3, &c.place, error))
+            return false;
+        tables->drops.append(c);
+    }
+
+    lines.clear();
+    if (!ReadTable(dir, QStringLiteral("namesakes.txt"), 3, 4, &lines, error))
+        return false;
+    for (const RawLine& raw : lines) {
+        NamesakeWinner c{raw.line, raw.fields[0], {}};
+        if (!ParseName(raw, c.name, error) || !ParsePlace(raw, 1, 3, &c.place, error))
+            return false;
+        tables->namesakes.append(c);
+    }
+
+    lines.clear();
+    if (!ReadTable(dir, QStringLiteral("capitals.txt"), 2, 3, &lines, error))
+        return false;
+    for (const RawLine& raw : lines) {
+        CapitalEntry c{raw.line, {}};
+        if (!ParsePlace(raw, 0, 2, &c.place, error))
+            return false;
+        tables->capitals.append(c);
+    }
+
+    lines.clear();
+    if (!ReadTable(dir, QStringLiteral("regions.txt"), 3, 3, &lines, error))
+        return false;
+    KeySeen regions;
+    for (const RawLine& raw : lines) {
+        if (!ParseCountryCode(raw, raw.fields[0], error)
+            || !regions.first(raw.line, raw.fields[0] + u'|' + raw.fields[1], error))
+            return false;
+        if (!IsCyrillicText(raw.fields[2]) || CleanNote(raw.fields[2]) != raw.fields[2]) {
+            *error = Problem(raw.line, QStringLiteral("\"%1\" is not a Russian region name a list line can carry")
+                                           .arg(raw.fields[2]));
+            return false;
+        }
+        tables->regions.append({raw.line, raw.fields[0], raw.fields[1], raw.fields[2]});
+    }
+
+    lines.clear();
+    if (!ReadTable(dir, QStringLiteral("country-names.txt"), 2, 2, &lines, error))
+        return false;
+    KeySeen countries;
+    for (const RawLine& raw : lines) {
+        if (!ParseCountryCode(raw, raw.fields[0], error) || !countries.first(raw.line, raw.fields[0], error))
+            return false;
+        if (!IsCyrillicText(raw.fields[1]) || CleanNote(raw.fields[1]) != raw.fields[1]) {
+            *error = Problem(raw.line, QStringLiteral("\"%1\" is not a Russian country name").arg(raw.fields[1]));
+            return false;
+        }
+        tables->countries.append({raw.line, raw.fields[0], raw.fields[1]});
+    }
+    return true;
+}
+
+bool ApplyCorrections(const QList<GeoCity>& source, const CorrectionTables& tables,
+                      QList<CorrectedPlace>* places, CorrectionCounts* counts, QString* error)
+{
+    // Places by country and source name: every table names its places that way.
+    QHash<QString, QList<qsizetype>> byKey;
+    QList<CorrectedPlace> all;
+    all.reserve(source.size());
+    for (const GeoCity& city : source) {
+        byKey[city.countryCode + u'|' + city.sourceName].append(all.size());
+        all.append({city, CleanCityName(city.name), {}, false, false});
+    }
+    // Calls apply(place) for every place the key names; false when there is none.
+    const auto forEachPlace = [&](const PlaceKey& key, const auto& apply) {
+        bool any = false;
+        for (qsizetype i : byKey.value(key.countryCode + u'|' + key.sourceName)) {
+            if (key.matches(all[i].city)) {
+                apply(all[i]);
+                any = true;
+            }
+        }
+        return any;
+    };
+
+    QList<bool> dropped(all.size(), false);
+    for (const DropCorrection& drop : tables.drops) {
+        const bool any = forEachPlace(drop.place, [&](CorrectedPlace& place) {
+            qsizetype i = &place - all.data();
+            counts->dropped += dropped[i] ? 0 : 1;
+            dropped[i] = true;
+        });
+        if (!any) {
+            *error = NoPlace(drop.line, drop.place);
+            return false;
+        }
+    }
+    for (const NameCorrection& fix : tables.names) {
+        const bool any = forEachPlace(fix.place, [&](CorrectedPlace& place) {
+            if (place.name == fix.name)
+                return;
+            ++(place.name.isEmpty() ? counts->added : counts->renamed);
+            place.name = fix.name;
+        });
+        if (!any) {
+            *error = NoPlace(fix.line, fix.place);
+            return false;
+        }
+    }
+    for (const CapitalEntry& capital : tables.capitals) {
+        const bool any = forEachPlace(capital.place, [&](CorrectedPlace& place) {
+            counts->capitals += place.capital ? 0 : 1;
+            place.capital = true;
+        });
+        if (!any) {
+            *error = NoPlace(capital.line, capital.place);
+            return false;
+        }
+    }
+    for (const NamesakeWinner& winner : tables.namesakes) {
+        const QString folded = FoldCityName(winner.name);
+        QString otherName;
+        bool named = false;
+        const bool any = forEachPlace(winner.place, [&](CorrectedPlace& place) {
+            if (FoldCityName(place.name) != folded) {
+                otherName = place.name;
+                return;
+            }
+            named = true;
+            counts->tableWinners += place.tableWinner ? 0 : 1;
+            place.tableWinner = true;
+        });
+        if (!any) {
+            *error = NoPlace(winner.line, winner.place);
+            return false;
+        }
+        if (!named) {
+            *error = Problem(winner.line, QStringLiteral("the place %1 is named \"%2\", not \"%3\"")
+                                              .arg(KeyText(winner.place), otherName, winner.name));
+            return false;
+        }
+    }
+
+    QHash<QString, QString> regionNames;   // country + source region -> Russian
+    for (const RegionCorrection& region : tables.regions)
+        regionNames.insert(region.countryCode + u'|' + region.sourceRegion, region.name);
+    QSet<QString> regionsSeen;
+    for (CorrectedPlace& place : all) {
+        const QString key = place.city.countryCode + u'|' + place.city.sourceState;
+        const auto name = regionNames.constFind(key);
+        if (name != regionNames.constEnd()) {
+            place.region = *name;
+            regionsSeen.insert(key);
+        }
+    }
+    for (const RegionCorrection& region : tables.regions) {
+        if (!regionsSeen.contains(region.countryCode + u'|' + region.sourceRegion)) {
+            *error = Problem(region.line, QStringLiteral("no region %1|%2 in the source")
+                                              .arg(region.countryCode, region.sourceRegion));
+            return false;
+        }
+    }
+    counts->regionLines = int(tables.regions.size());
+
+    places->clear();
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (!dropped[i])
+            places->append(all[i]);
+    }
+    return true;
+}
+
+bool BeatsNamesake(const CorrectedPlace& a, const CorrectedPlace& b)
+{
+    if (a.capital != b.capital)
+        return a.capital;
+    if (a.tableWinner != b.tableWinner)
+        return a.tableWinner;
+    return a.city.population > b.city.population;
+}
+
+bool CountryNames(const CorrectionTables& tables, const QList<QString>& knownCodes,
+                  QHash<QString, QString>* names, QString* error)
+{
+    for (const CountryCorrection& country : tables.countries) {
+        if (!knownCodes.contains(country.countryCode)) {
+            *error = Problem(country.line, QStringLiteral("no country %1 in ISO 3166-1").arg(country.countryCode));
+            return false;
+        }
+        names->insert(country.countryCode, country.name);
+    }
+    return true;
+}
