@@ -341,6 +341,7 @@ void TForm1::AppendMove(const QString& City, const QString& Country, const QStri
     SG_Game->setCurrentCell(r + 1, std::max(1, SG_Game->currentColumn()));
     CB_Word->setEditText(QString());
     CB_Word->setFocus();
+    emit moveAppended(City, Country, Who);
 }
 
 int TForm1::FindCityRow(const QString& Name) const
@@ -369,6 +370,7 @@ void TForm1::InitGameGrid()
     for (int col = 0; col < 5; ++col)
         SetCell(0, col, headers[col]);
     AutoSizeGrid(SG_Game, true, 0, QChar(u'Й'), QChar(u'Ы'));
+    emit moveLogCleared();
 }
 
 QString TForm1::CountryName(int code) const

@@ -81,6 +81,12 @@ public:
     int gameSeconds() const { return FGameSeconds; }
     int lastMover() const { return FLastMover; }
 
+signals:
+    // A move was written into the log (Who is "Игрок" or "Программа"); the log was reset to its
+    // header. Windows that follow the game (the map) listen to these.
+    void moveAppended(const QString& City, const QString& Country, const QString& Who);
+    void moveLogCleared();
+
 public slots:
     void Timer1Timer();
     void Timer_GTimer();
