@@ -1,13 +1,15 @@
 // The player's move with the program's reply, and Start, on generated city lists of 1 000 and
-// 1 000 000 cities. A move must not grow with the size of the lists, also late in a long game
-// when the leading cities of a letter are used.
+// 1 000 000 cities with synthetic populations. A move must not grow with the size of the lists,
+// for every opponent, also late in a long game when the leading cities of a letter are used.
 
 #include "kvel_000_str.h"
 #include "kvel_01_controls.h"
 #include "kvel_01_main.h"
 #include "kvel_02_DB.h"
 #include "kvel_03_Dlg_01.h"
+#include "platform/gamesettings.h"
 #include "platform/memtable.h"
+#include "platform/replychooser.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,10 +23,12 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSet>
+#include <QSettings>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <cmath>
 #include <memory>
 #include <random>
 
@@ -80,6 +84,7 @@ void buildWorld(int size)
         for (int code = 1; code <= 10; ++code)
             countries.write(QString(QString::number(code) + u"|Страна "_s + QString::number(code) + u"\r\n"_s).toUtf8());
     }
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, world->dir.path());
     CreateForms();
     ProgramDir = world->dir.path() + u'/';
     Form1->Timer1Timer();   // opens the tables and loads the countries; there is no city list
@@ -100,6 +105,21 @@ void buildWorld(int size)
             world->playerCities << name;
     }
     std::shuffle(world->playerCities.begin(), world->playerCities.end(), rng);
+
+    // Populations for three program cities in four, a few large and many small ones.
+    {
+        QFile facts(world->dir.path() + u"/CityFacts.txt"_s);
+        facts.open(QIODevice::WriteOnly);
+        facts.write("\xEF\xBB\xBF");
+        std::uniform_real_distribution<double> share(0.0, 1.0);
+        for (const QString& name : std::as_const(names)) {
+            if (share(rng) < 0.25)
+                continue;
+            const qint64 population = qint64(1000.0 / std::max(1e-6, std::pow(share(rng), 1.5)));
+            facts.write(QString(u"1|"_s + UpperFirst(name) + u'|' + QString::number(population) + u"|0|0\r\n"_s).toUtf8());
+        }
+    }
+    Form2->LoadFacts();
 
     QObject::connect(&world->boxGuard, &QTimer::timeout, [] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
@@ -161,12 +181,27 @@ void BM_PlayerMove(benchmark::State& state)
     checkNoBoxes(state);
 }
 
+// The same with each opponent replying (normal mode).
+void BM_OpponentMove(benchmark::State& state)
+{
+    buildWorld(int(state.range(0)));
+    Form1->Settings().setOpponent(Opponent(state.range(1)));
+    Form2->Replies().mostPopulousFree(QString());   // the population order, made once (BM_OpponentListsBuild)
+    for (auto _ : state) {
+        keepGameGoing(state);
+        playOneMove();
+    }
+    Form1->Settings().setOpponent(Opponent::ListOrder);
+    checkNoBoxes(state);
+}
+
 // Late in a long game: most cities on the letters the player leaves are used already, so the
 // program's first free city lies far down each letter's list.
 void BM_PlayerMoveLate(benchmark::State& state)
 {
     buildWorld(int(state.range(0)));
     Form1->CB_Yes_777->setChecked(state.range(1) != 0);
+    Form1->Settings().setOpponent(Opponent(state.range(2)));
     Form2->ResetUsedFlags();
     Form1->InitGameGrid();
     MemTable* cities = Form2->MemTableEh_T;
@@ -194,6 +229,7 @@ void BM_PlayerMoveLate(benchmark::State& state)
         playOneMove();
     }
     Form1->CB_Yes_777->setChecked(false);
+    Form1->Settings().setOpponent(Opponent::ListOrder);
     world->movesSinceReset = 0;
     checkNoBoxes(state);
 }
@@ -208,11 +244,45 @@ void BM_Start(benchmark::State& state)
     checkNoBoxes(state);
 }
 
+// Reading the free cities into the opponents' per-letter lists, as the load does once the
+// populations are in (and closing the lists window does again); with "ranked", also the
+// population order that the first reply of another opponent than the list order, or the first
+// hint, makes once.
+void BM_OpponentListsBuild(benchmark::State& state)
+{
+    buildWorld(int(state.range(0)));
+    for (auto _ : state) {
+        Form2->Replies().rebuild();
+        if (state.range(1) != 0)
+            Form2->Replies().mostPopulousFree(QString());
+    }
+    checkNoBoxes(state);
+}
+
+constexpr int kOpponents[] = {int(Opponent::ListOrder), int(Opponent::Expert), int(Opponent::Random),
+                              int(Opponent::Cunning)};
+
+void opponentsAt(benchmark::internal::Benchmark* b, int cities)
+{
+    for (const int opponent : kOpponents)
+        b->Args({cities, opponent});
+}
+
 // Registered in this order so that each list is generated once.
+// Opponents: 0 list order, 1 expert, 2 random, 3 cunning.
 BENCHMARK(BM_PlayerMove)->ArgNames({"cities", "trust"})->Args({1000, 0})->Args({1000, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpponentMove)->ArgNames({"cities", "opponent"})->Apply([](auto* b) { opponentsAt(b, 1000); })
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpponentListsBuild)->ArgNames({"cities", "ranked"})->Args({1000, 0})->Args({1000, 1})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayerMove)->ArgNames({"cities", "trust"})->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlayerMoveLate)->ArgNames({"cities", "trust"})->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpponentMove)->ArgNames({"cities", "opponent"})->Apply([](auto* b) { opponentsAt(b, 1000000); })
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayerMoveLate)->ArgNames({"cities", "trust", "opponent"})->Args({1000000, 0, 0})->Args({1000000, 1, 0})
+    ->Args({1000000, 0, 1})->Args({1000000, 0, 2})->Args({1000000, 0, 3})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Start)->ArgNames({"cities"})->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpponentListsBuild)->ArgNames({"cities", "ranked"})->Args({1000000, 0})->Args({1000000, 1})
+    ->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }   // namespace
 

@@ -8,8 +8,11 @@
 #include "kvel_01_controls.h"
 #include "kvel_02_DB.h"
 #include "kvel_03_Dlg_01.h"
+#include "platform/gamesettings.h"
+#include "platform/letters.h"
 #include "platform/memtable.h"
 #include "platform/piegauge.h"
+#include "platform/replychooser.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,10 +34,6 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-// The letters a name may end on. Ь stands twice and Ъ not at all; the skip set removes both anyway.
-const QString kAlphabet = QStringLiteral("АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЬЫЬЭЮЯ");
-const QString kSkipLetters = QStringLiteral("ЪЬЫ");
-
 const QColor kPanelColor(192, 217, 217);
 const QColor kMoneyGreen(192, 220, 192);
 const QColor kSilver(192, 192, 192);
@@ -46,7 +45,7 @@ QString secondsText(int seconds)
 
 }   // namespace
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent), m_settings(std::make_unique<GameSettings>())
 {
     buildWindow();
     FormCreate();
@@ -138,6 +137,7 @@ void TForm1::LoadLists()
     Form2->LoadFacts();
     if (!Form2->lastError().isEmpty())
         ShowError(Form2->lastError(), this);
+    Form2->Replies().rebuild();   // the opponents' letters, so that Start only resets them
 }
 
 // --- time settings
@@ -215,21 +215,20 @@ void TForm1::SB_startClick()
     SB_start->setEnabled(false);
     SB_stop->setEnabled(true);
     SB_pause->setEnabled(true);
-    SB_pause->setText(FPaused ? QStringLiteral("Продолжить") : QStringLiteral("Пауза"));
+    ShowPauseCaption();
     Form2->ResetUsedFlags();
     Timer_G->start();
+    BeginGame();
 }
 
 void TForm1::SB_pauseClick()
 {
     FPaused = !FPaused;
-    if (FPaused) {
-        SB_pause->setText(QStringLiteral("Продолжить"));
+    ShowPauseCaption();
+    if (FPaused)
         Timer_G->stop();
-    } else {
-        SB_pause->setText(QStringLiteral("Пауза"));
+    else
         Timer_G->start();
-    }
     Btn_OK->setEnabled(Timer_G->isActive());
 }
 
@@ -253,7 +252,7 @@ void TForm1::ReturnToIdle()
     SB_start->setEnabled(true);
     SB_stop->setEnabled(false);
     SB_pause->setEnabled(false);
-    SB_pause->setText(QStringLiteral("Пауза"));
+    ShowPauseCaption();
 }
 
 void TForm1::ShowVerdict()
@@ -268,6 +267,7 @@ void TForm1::ShowVerdict()
         message = QStringLiteral("Стоп Игра! Вы победили!");
     }
     Label_Win->setText(winner);
+    GameEnded(FLastMover);
     ShowMessage(message, this);
 }
 
@@ -282,6 +282,7 @@ void TForm1::Timer_GTimer()
         ShowVerdict();
         SB_stopClick();
     }
+    MoveClockTick();
 }
 
 void TForm1::N2Click()
@@ -298,16 +299,7 @@ void TForm1::N3Click()
 
 void TForm1::NextLetter(const QString& Name)
 {
-    // The last letter of the Russian alphabet in the name, Ъ, Ь and Ы never counting.
-    QString letter;
-    for (qsizetype i = Name.size() - 1; i >= 0; --i) {
-        letter = UpperCase(QString(Name.at(i)));
-        if (kAlphabet.contains(letter) && !kSkipLetters.contains(letter))
-            break;
-    }
-    if (letter == QStringLiteral("Ё"))
-        letter = QStringLiteral("Е");
-    Edit_Letter->setText(letter);
+    Edit_Letter->setText(NextLetterOf(Name));
 }
 
 void TForm1::SetCell(int row, int col, const QString& text)
@@ -386,9 +378,10 @@ void TForm1::ProgramMove(QString& Name)
     Name.clear();
     QString note;
     int code = 0;
-    // The city table is filtered here: the first free city on the letter, in record order.
+    // A free city on the letter, as the chosen opponent picks it ("По порядку списка": the first
+    // in record order).
     MemTable* cities = Form2->MemTableEh_T;
-    if (cities->locate(u"CITY", Edit_Letter->text(), MemTable::CaseInsensitive | MemTable::PartialKey)) {
+    if (Form2->LocateReply(m_settings->opponent(), Edit_Letter->text())) {
         Name = TrimControl(cities->stringValue(u"CITY"));
         code = cities->intValue(u"CodeCounty");
         note = TrimControl(cities->stringValue(u"NOTE"));

@@ -5,8 +5,12 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <memory>
+
+class GameSettings;
 class PieGauge;
 class QAction;
+class QActionGroup;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -68,6 +72,19 @@ public:
     QTimer* Timer1 = nullptr;             // wall clock; its first tick loads the lists
     QTimer* Timer_G = nullptr;            // game clock
 
+    // --- the menu "Игра", the opponent, the clock per move (kvel_01_game.cpp)
+    QMenu* N_Game = nullptr;              // "Игра"; other windows add their items at its end
+    QAction* N_Start = nullptr;
+    QAction* N_Pause = nullptr;
+    QAction* N_Stop = nullptr;
+    QAction* N_Hint = nullptr;
+    QAction* N_Stats = nullptr;
+    QMenu* N_Opponent = nullptr;          // "Настройка → Соперник"
+    QActionGroup* N_OpponentChoice = nullptr;
+    QMenu* N_MoveTime = nullptr;          // "Настройка → Время на ход"
+    QActionGroup* N_MoveTimeChoice = nullptr;
+    QLabel* Label_MoveTime = nullptr;     // the player's time left for this move
+
     // --- turn core
     void NextLetter(const QString& Name);
     void AppendMove(const QString& City, const QString& Country, const QString& Who, const QString& Note);
@@ -80,6 +97,8 @@ public:
     bool paused() const { return FPaused; }
     int gameSeconds() const { return FGameSeconds; }
     int lastMover() const { return FLastMover; }
+    int moveSecondsLeft() const { return FMoveSecondsLeft; }   // 0: no clock per move running
+    GameSettings& Settings() { return *m_settings; }
 
 signals:
     // A move was written into the log (Who is "Игрок" or "Программа"); the log was reset to its
@@ -99,6 +118,8 @@ public slots:
     void CB_WordKeyDown(int Key, Qt::KeyboardModifiers Shift);
     void N2Click();
     void N3Click();
+    void N_HintClick();
+    void N_StatsClick();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -122,6 +143,15 @@ private:
     void ReturnToIdle();
     void LoadLists();
 
+    // the menu "Игра", the opponent, the clock per move, hints and statistics (kvel_01_game.cpp)
+    void buildGameMenu();
+    void buildSettingsMenus();
+    void ShowPauseCaption();
+    void BeginGame();                     // the game clock started: a game that will be counted
+    void RestartMoveClock();
+    void MoveClockTick();
+    void GameEnded(int winner);           // as FLastMover: 0 nobody, 1 the program, 2 the player
+
     // player's move (kvel_01_move.cpp)
     bool AcceptNormal(const QString& word);
     bool AcceptTrusted(const QString& word);
@@ -135,6 +165,9 @@ private:
     bool FPaused = false;
     int FGameSeconds = 0;
     int FLastMover = 0;                   // 0 nobody, 1 the program, 2 the player
+    int FMoveSecondsLeft = 0;
+    bool FGameCounts = false;             // a game is on that has not been counted yet
+    std::unique_ptr<GameSettings> m_settings;
 };
 
 extern TForm1* Form1;

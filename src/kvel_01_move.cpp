@@ -107,11 +107,13 @@ void TForm1::Reply()
     ProgramMove(name);
     if (!TrimControl(name).isEmpty()) {
         FLastMover = 1;
+        RestartMoveClock();
         return;
     }
     // The program has no city on the letter: the player wins.
     Timer_G->stop();
     Label_Win->setText(QStringLiteral("Победитель: Игрок"));
+    GameEnded(2);
     ShowMessage(QStringLiteral("Стоп игра. Программа проиграла..."), this);
     SB_stopClick();
 }

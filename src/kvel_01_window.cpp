@@ -164,6 +164,7 @@ void TForm1::buildWindow()
     layout->addWidget(Panel3, 1);
     layout->addWidget(Panel1);
     buildMenu();
+    buildGameMenu();
 
     Timer1 = named(new QTimer(this), "Timer1");
     Timer1->setInterval(100);

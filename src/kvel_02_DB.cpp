@@ -7,6 +7,7 @@
 #include "platform/cityfacts.h"
 #include "platform/dbnavigator.h"
 #include "platform/memtable.h"
+#include "platform/replychooser.h"
 #include "platform/tablemodel.h"
 
 #include <QGroupBox>

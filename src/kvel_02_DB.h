@@ -8,6 +8,8 @@
 #include <memory>
 
 class CityFacts;
+class ReplyChooser;
+enum class Opponent : int;
 class DBNavigator;
 class MemTable;
 class QFrame;
@@ -55,6 +57,13 @@ public:
     void ResetUsedFlags();
     // Rebuilds the city index from the city table (after the window has edited the cities).
     void RebuildCityIndex();
+
+    // The free cities by letter, kept in step with every change of a used flag above; the
+    // program's replies and the hints come from here.
+    ReplyChooser& Replies() { return *m_replies; }
+    // Makes the city this opponent names on Letter the current record of the city table; false
+    // when no free city stands on the letter.
+    bool LocateReply(Opponent mode, const QString& Letter);
 
     // The country choice list as LoadCountries built it: "0=Неизвестно" first, then code=name.
     QStringList CountryChoices() const { return m_countryChoices; }
@@ -107,6 +116,7 @@ private:
     int m_countryChoiceIndex = -1;
     std::unique_ptr<MemTable> m_countries, m_cities, m_cityIndex;
     std::unique_ptr<CityFacts> m_facts;
+    std::unique_ptr<ReplyChooser> m_replies;
 };
 
 extern TForm2* Form2;

@@ -4,7 +4,9 @@
 
 #include "kvel_000_str.h"
 #include "platform/cityfacts.h"
+#include "platform/letters.h"
 #include "platform/memtable.h"
+#include "platform/replychooser.h"
 #include "platform/textfile.h"
 
 #include <QFileInfo>
@@ -99,6 +101,7 @@ void TForm2::createTables()
     addCityFields(*m_cityIndex, false);
 
     m_facts = std::make_unique<CityFacts>();
+    m_replies = std::make_unique<ReplyChooser>(m_cities.get(), m_facts.get());
 
     MemTableEh_C = m_countries.get();
     MemTableEh_T = m_cities.get();
@@ -146,6 +149,7 @@ int TForm2::LoadCities()
     MemTableEh_T->setFiltered(false);
     MemTableEh_T0->emptyTable();
     MemTableEh_T->emptyTable();
+    m_replies->invalidate();
 
     const QString path = ProgramDir + kCitiesFile;
     if (!QFileInfo::exists(path))
@@ -170,6 +174,7 @@ int TForm2::LoadFacts()
 {
     m_lastError.clear();
     m_facts->clear();
+    m_replies->invalidate();   // the populations change
     const QString path = ProgramDir + kFactsFile;
     if (!QFileInfo::exists(path))
         return 0;
@@ -225,11 +230,13 @@ bool TForm2::AddCity(const QString& City, const QString& Note, int CountryCode)
                     {t.fieldIndex(u"NOTE"), TrimControl(Note)},
                     {t.fieldIndex(u"CodeCounty"), CountryCode},
                     {t.fieldIndex(u"Used"), 0}});
+    m_replies->cityAppended(t.totalRecordCount() - 1);
     return true;
 }
 
 void TForm2::MarkCurrentCityUsed()
 {
+    m_replies->markUsed(MemTableEh_T->currentRow());
     MemTableEh_T->edit();
     MemTableEh_T->setValue(u"USED", 1);
     MemTableEh_T->post();
@@ -242,6 +249,7 @@ void TForm2::ResetUsedFlags()
     t.fillField(t.fieldIndex(u"USED"), 0);
     t.setFilterText(QStringLiteral("(USED<=0)"));
     t.setFiltered(true);
+    m_replies->markAllFree();
 }
 
 void TForm2::RebuildCityIndex()
@@ -259,4 +267,20 @@ void TForm2::RebuildCityIndex()
         if (!name.isEmpty() && !index.contains(indexCity, name))
             index.appendRecord({{indexCity, name}});
     }
+    m_replies->rebuild();   // records and used flags may have changed in the grid
+}
+
+bool TForm2::LocateReply(Opponent mode, const QString& Letter)
+{
+    // The chooser follows every change of a used flag; should it ever disagree with the table,
+    // the table is right and the chooser reads it again.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int row = m_replies->choose(mode, Letter);
+        if (row < 0)
+            return false;
+        if (MemTableEh_T->setCurrentRow(row) && IsOnLetter(MemTableEh_T->stringValue(u"CITY"), Letter))
+            return true;
+        m_replies->invalidate();
+    }
+    return false;
 }

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -57,6 +58,8 @@ public:
             writeListFile(path(QStringLiteral("Countries.txt")), countries);
         if (!cities.isEmpty())
             writeListFile(path(QStringLiteral("Cities.txt")), cities);
+        // The settings and statistics of this game only, never the user's own.
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
         CreateForms();
         ProgramDir = m_dir.path() + QLatin1Char('/');
         // The game clock is driven by calling its handler; a real tick would spoil the counts.

@@ -324,6 +324,17 @@ void MemTable::prior()
     m_eof = false;
 }
 
+bool MemTable::setCurrentRow(int row)
+{
+    autoPost();
+    ensureSorted();
+    if (row < 0 || row >= m_count || !visible(row))
+        return false;
+    m_current = row;
+    m_eof = m_bof = false;
+    return true;
+}
+
 // After the filter or a record changed: keep the current record if visible, else the next one.
 void MemTable::resync()
 {

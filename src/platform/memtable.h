@@ -107,6 +107,7 @@ public:
     QVariant valueAt(int row, int field) const;
     bool isVisibleAt(int row) const;
     int currentRow() const { ensureSorted(); return m_current; } // record position, -1 none
+    bool setCurrentRow(int row);                               // a visible record; false otherwise
 
     // Bumped whenever records, their order or visibility change, so that views can refresh.
     quint64 generation() const { return m_generation; }

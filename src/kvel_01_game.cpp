@@ -1,0 +1,233 @@
+// TForm1: the menu "Игра" with the keys of Start, Pause and Stop, the choice of opponent and of
+// the time per move, the clock per move, hints and the counting of finished games.
+
+#include "kvel_01_main.h"
+
+#include "kvel_000_str.h"
+#include "kvel_02_DB.h"
+#include "kvel_05_stats.h"
+#include "platform/gamesettings.h"
+#include "platform/hinttext.h"
+#include "platform/memtable.h"
+#include "platform/replychooser.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// Keeps an action enabled exactly when a condition on a widget holds, asked again whenever the
+// widget is enabled, disabled, shown or hidden: the menu cannot drift from the buttons.
+class EnabledMirror : public QObject {
+public:
+    EnabledMirror(QWidget* watched, QAction* action, std::function<bool()> condition)
+        : QObject(action), m_action(action), m_condition(std::move(condition))
+    {
+        watched->installEventFilter(this);
+        m_action->setEnabled(m_condition());
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::EnabledChange:
+        case QEvent::ShowToParent:
+        case QEvent::HideToParent:
+            m_action->setEnabled(m_condition());
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QAction* m_action;
+    std::function<bool()> m_condition;
+};
+
+struct OpponentChoice {
+    Opponent opponent;
+    const char16_t* caption;
+};
+const OpponentChoice kOpponentChoices[] = {{Opponent::ListOrder, u"По порядку списка"},
+                                           {Opponent::Expert, u"Знаток"},
+                                           {Opponent::Random, u"Случайный"},
+                                           {Opponent::Cunning, u"Хитрый"}};
+
+QString moveTimeCaption(int seconds)
+{
+    return seconds == 0 ? QStringLiteral("Без ограничения") : QString::number(seconds) + QStringLiteral(" секунд");
+}
+
+QString moveTimeText(int seconds)
+{
+    return QStringLiteral(" на ход: ") + QString::number(seconds) + QStringLiteral(" сек ");
+}
+
+}   // namespace
+
+void TForm1::buildGameMenu()
+{
+    N_Game = new QMenu(QStringLiteral("Игра"), MainMenu1);
+    N_Game->setObjectName(QStringLiteral("N_Game"));
+    MainMenu1->insertMenu(N1->menuAction(), N_Game);
+
+    const auto item = [this](const char* name, const QString& caption, QKeySequence key, QPushButton* button,
+                             void (TForm1::*handler)()) {
+        QAction* action = N_Game->addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);   // the key works wherever the focus is in the window
+        connect(action, &QAction::triggered, this, handler);
+        new EnabledMirror(button, action, [button] { return button->isEnabled(); });
+        button->setToolTip(caption + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) + QLatin1Char(')'));
+        return action;
+    };
+    N_Start = item("N_Start", QStringLiteral("Старт"), QKeySequence(Qt::Key_F2), SB_start, &TForm1::SB_startClick);
+    N_Pause = item("N_Pause", QStringLiteral("Пауза"), QKeySequence(Qt::Key_F3), SB_pause, &TForm1::SB_pauseClick);
+    N_Stop = item("N_Stop", QStringLiteral("Стоп"), QKeySequence(Qt::Key_F4), SB_stop, &TForm1::SB_stopClick);
+    N_Game->addSeparator();
+    N_Hint = N_Game->addAction(QStringLiteral("Подсказка"));
+    N_Hint->setObjectName(QStringLiteral("N_Hint"));
+    connect(N_Hint, &QAction::triggered, this, &TForm1::N_HintClick);
+    new EnabledMirror(Panel_Turn, N_Hint, [this] { return !Panel_Turn->isHidden(); });
+    N_Stats = N_Game->addAction(QStringLiteral("Статистика"));
+    N_Stats->setObjectName(QStringLiteral("N_Stats"));
+    connect(N_Stats, &QAction::triggered, this, &TForm1::N_StatsClick);
+
+    // The time left for the move, at the right of the move panel.
+    Label_MoveTime = new QLabel(Panel_Turn);
+    Label_MoveTime->setObjectName(QStringLiteral("Label_MoveTime"));
+    Label_MoveTime->setFont(Label2->font());
+    Label_MoveTime->setPalette(Label2->palette());
+    Label_MoveTime->setAutoFillBackground(true);
+    Label_MoveTime->setAlignment(Qt::AlignCenter);
+    Label_MoveTime->setMinimumWidth(Label_MoveTime->fontMetrics().horizontalAdvance(moveTimeText(60)));
+    Label_MoveTime->hide();
+    if (auto* layout = qobject_cast<QHBoxLayout*>(Panel_Turn->layout()))
+        layout->addWidget(Label_MoveTime);
+
+    buildSettingsMenus();
+}
+
+void TForm1::buildSettingsMenus()
+{
+    N1->addSeparator();
+    N_Opponent = N1->addMenu(QStringLiteral("Соперник"));
+    N_Opponent->setObjectName(QStringLiteral("N_Opponent"));
+    N_OpponentChoice = new QActionGroup(N_Opponent);
+    for (const OpponentChoice& choice : kOpponentChoices) {
+        QAction* action = N_Opponent->addAction(QString::fromUtf16(choice.caption));
+        action->setCheckable(true);
+        action->setChecked(choice.opponent == m_settings->opponent());
+        action->setData(int(choice.opponent));
+        N_OpponentChoice->addAction(action);
+    }
+    connect(N_OpponentChoice, &QActionGroup::triggered, this,
+            [this](QAction* action) { m_settings->setOpponent(Opponent(action->data().toInt())); });
+
+    N_MoveTime = N1->addMenu(QStringLiteral("Время на ход"));
+    N_MoveTime->setObjectName(QStringLiteral("N_MoveTime"));
+    N_MoveTimeChoice = new QActionGroup(N_MoveTime);
+    for (const int seconds : GameSettings::MoveTimeChoices()) {
+        QAction* action = N_MoveTime->addAction(moveTimeCaption(seconds));
+        action->setCheckable(true);
+        action->setChecked(seconds == m_settings->secondsPerMove());
+        action->setData(seconds);
+        N_MoveTimeChoice->addAction(action);
+    }
+    connect(N_MoveTimeChoice, &QActionGroup::triggered, this,
+            [this](QAction* action) { m_settings->setSecondsPerMove(action->data().toInt()); });
+}
+
+void TForm1::ShowPauseCaption()
+{
+    const QString caption = FPaused ? QStringLiteral("Продолжить") : QStringLiteral("Пауза");
+    SB_pause->setText(caption);
+    N_Pause->setText(caption);
+}
+
+// --- the clock per move: it counts the game clock's ticks, so Pause stops it too
+
+void TForm1::BeginGame()
+{
+    FGameCounts = true;
+    RestartMoveClock();
+}
+
+// From Start and from each reply of the program the player has the chosen time; a choice made
+// during a move applies from the next one.
+void TForm1::RestartMoveClock()
+{
+    FMoveSecondsLeft = m_settings->secondsPerMove();
+    Label_MoveTime->setText(moveTimeText(FMoveSecondsLeft));
+    Label_MoveTime->setVisible(FMoveSecondsLeft > 0);
+}
+
+void TForm1::MoveClockTick()
+{
+    if (FMoveSecondsLeft <= 0 || !Timer_G->isActive())
+        return;
+    --FMoveSecondsLeft;
+    Label_MoveTime->setText(moveTimeText(FMoveSecondsLeft));
+    if (FMoveSecondsLeft > 0)
+        return;
+    // As a time-out: the verdict here, then Stop only returns the window to idle.
+    Timer_G->stop();
+    Label_Win->setText(QStringLiteral("Победитель: Программа"));
+    GameEnded(1);
+    ShowMessage(QStringLiteral("Время на ход вышло! Победила программа!"), this);
+    SB_stopClick();
+}
+
+// --- the end of a game, counted once whichever way it ends
+
+void TForm1::GameEnded(int winner)
+{
+    FMoveSecondsLeft = 0;
+    Label_MoveTime->hide();
+    if (!FGameCounts)
+        return;
+    FGameCounts = false;
+    const GameOutcome outcome = winner <= 0   ? GameOutcome::Undecided
+                                : winner == 1 ? GameOutcome::ProgramWon
+                                              : GameOutcome::PlayerWon;
+    m_settings->countGame(outcome, SG_Game->rowCount() - 2);
+}
+
+// --- hints and statistics
+
+void TForm1::N_HintClick()
+{
+    // The example is the most populous free city on the letter, in every mode: the city the
+    // player most likely knows, and no betrayal of the program's own next choice.
+    const QString letter = UpperCase(TrimControl(Edit_Letter->text()));
+    ReplyChooser& replies = Form2->Replies();
+    const int count = replies.freeCountOn(letter);
+    const int example = replies.mostPopulousFree(letter);
+    MemTable* cities = Form2->MemTableEh_T;
+    const QString name = example >= 0 ? TrimControl(cities->valueAt(example, cities->fieldIndex(u"CITY")).toString())
+                                       : QString();
+    m_settings->countHint();
+    ShowMessage(HintText(letter, count, name), this);
+}
+
+void TForm1::N_StatsClick()
+{
+    TDlg_Stats dialog(*m_settings, this);
+    dialog.exec();
+}

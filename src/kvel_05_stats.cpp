@@ -1,0 +1,93 @@
+#include "kvel_05_stats.h"
+
+#include "platform/gamesettings.h"
+#include "platform/hinttext.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel* countLabel(QWidget* parent, const char* name)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    return label;
+}
+
+}   // namespace
+
+TDlg_Stats::TDlg_Stats(GameSettings& settings, QWidget* parent) : QDialog(parent), m_settings(settings)
+{
+    setObjectName(QStringLiteral("Dlg_Stats"));
+    setWindowTitle(QStringLiteral("Статистика"));
+    auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignLeft);
+    const auto row = [this, form](const QString& caption, const char* name) {
+        QLabel* count = countLabel(this, name);
+        auto* label = new QLabel(caption, this);
+        label->setBuddy(count);
+        form->addRow(label, count);
+        return count;
+    };
+    Label_Games = row(QStringLiteral("Сыграно игр"), "Label_Games");
+    Label_PlayerWins = row(QStringLiteral("Побед игрока"), "Label_PlayerWins");
+    Label_ProgramWins = row(QStringLiteral("Побед программы"), "Label_ProgramWins");
+    Label_Undecided = row(QStringLiteral("Без победителя"), "Label_Undecided");
+    Label_LongestGame = row(QStringLiteral("Самая длинная игра (ходов)"), "Label_LongestGame");
+    Label_Hints = row(QStringLiteral("Подсказок"), "Label_Hints");
+
+    Btn_Reset = new QPushButton(QStringLiteral("Сбросить"), this);
+    Btn_Reset->setObjectName(QStringLiteral("Btn_Reset"));
+    Btn_Reset->setAutoDefault(false);
+    connect(Btn_Reset, &QPushButton::clicked, this, &TDlg_Stats::Btn_ResetClick);
+    Btn_Close = new QPushButton(QStringLiteral("Закрыть"), this);
+    Btn_Close->setObjectName(QStringLiteral("Btn_Close"));
+    Btn_Close->setDefault(true);
+    connect(Btn_Close, &QPushButton::clicked, this, &QDialog::accept);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Btn_Reset);
+    buttons->addStretch(1);
+    buttons->addWidget(Btn_Close);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+    showCounts();
+}
+
+void TDlg_Stats::showCounts()
+{
+    const GameStats& stats = m_settings.stats();
+    Label_Games->setText(GroupedNumber(stats.games));
+    Label_PlayerWins->setText(GroupedNumber(stats.playerWins));
+    Label_ProgramWins->setText(GroupedNumber(stats.programWins));
+    Label_Undecided->setText(GroupedNumber(stats.undecided));
+    Label_LongestGame->setText(GroupedNumber(stats.longestGame));
+    Label_Hints->setText(GroupedNumber(stats.hints));
+}
+
+void TDlg_Stats::Btn_ResetClick()
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Cities"),
+                    QStringLiteral("Сбросить всю статистику игр?"), QMessageBox::NoButton, this);
+    QPushButton* yes = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
+    box.setDefaultButton(no);   // Enter keeps the counts
+    box.setEscapeButton(no);
+    box.exec();
+    if (box.clickedButton() != yes)
+        return;
+    m_settings.resetStats();
+    showCounts();
+}

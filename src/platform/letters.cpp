@@ -1,0 +1,92 @@
+#include "platform/letters.h"
+
+#include <QLocale>
+
+namespace {
+
+// The letters a name may end on. Ь stands twice and Ъ not at all; the skip set removes both anyway.
+const QString kAlphabet = QStringLiteral("АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЬЫЬЭЮЯ");
+const QString kSkipLetters = QStringLiteral("ЪЬЫ");
+
+// No locale tailors the basic Cyrillic block, so its letters skip the locale's conversion, which
+// costs more than the rest of a name's walk.
+QString upperCharacter(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= 0x0430 && u <= 0x044F)
+        return QString(QChar(char16_t(u - 0x20)));
+    if (u >= 0x0450 && u <= 0x045F)
+        return QString(QChar(char16_t(u - 0x50)));
+    if (u >= 0x0400 && u <= 0x042F)
+        return QString(c);
+    return QLocale().toUpper(QString(c));
+}
+
+char32_t foldCase(char32_t c)
+{
+    if (c < 0x80)
+        return (c >= u'A' && c <= u'Z') ? c + 0x20 : c;
+    if (c >= 0x0400 && c < 0x0460)
+        return c < 0x0410 ? c + 0x50 : c < 0x0430 ? c + 0x20 : c;
+    return QChar::toCaseFolded(c);
+}
+
+qsizetype firstCharacterLength(QStringView text)
+{
+    return (text.size() > 1 && text[0].isHighSurrogate() && text[1].isLowSurrogate()) ? 2 : 1;
+}
+
+}   // namespace
+
+QChar QuickNextLetter(QStringView name)
+{
+    for (qsizetype i = name.size() - 1; i >= 0; --i) {
+        const char16_t c = name[i].unicode();
+        if (c < 0x80)
+            continue;   // no ASCII character upper-cases into the Russian alphabet
+        if (c < 0x0400 || c > 0x045F)
+            return {};
+        const char16_t upper = c >= 0x0450 ? c - 0x50 : c >= 0x0430 ? c - 0x20 : c;
+        if (upper == u'Ё')
+            return QChar(u'Е');
+        if (upper >= u'А' && upper <= u'Я' && upper != u'Ъ' && upper != u'Ы' && upper != u'Ь')
+            return QChar(upper);
+    }
+    return {};
+}
+
+QString NextLetterOf(QStringView name)
+{
+    if (const QChar quick = QuickNextLetter(name); !quick.isNull())
+        return QString(quick);
+    QString letter;
+    for (qsizetype i = name.size() - 1; i >= 0; --i) {
+        letter = upperCharacter(name[i]);
+        if (kAlphabet.contains(letter) && !kSkipLetters.contains(letter))
+            break;
+    }
+    if (letter == QStringLiteral("Ё"))
+        letter = QStringLiteral("Е");
+    return letter;
+}
+
+char32_t LetterKey(QStringView text)
+{
+    if (text.isEmpty())
+        return 0;
+    char32_t c = text.front().unicode();
+    if (firstCharacterLength(text) == 2)
+        c = QChar::surrogateToUcs4(text[0], text[1]);
+    return foldCase(c);
+}
+
+bool IsSingleCharacter(QStringView letter)
+{
+    return !letter.isEmpty() && letter.size() == firstCharacterLength(letter);
+}
+
+bool IsOnLetter(QStringView name, QStringView letter)
+{
+    return !letter.isEmpty() && LetterKey(name) == LetterKey(letter)
+           && name.left(letter.size()).compare(letter, Qt::CaseInsensitive) == 0;
+}
