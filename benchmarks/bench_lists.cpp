@@ -1,12 +1,13 @@
 // The list files at 1 000, 100 000 and 1 000 000 cities: the bare decode of the file's bytes (the
-// floor), LoadCities, SaveCities, a case-insensitive name lookup in the city index and in the
-// filtered city table, and the resident memory the loaded cities take.
+// floor), LoadCities, SaveCities, a name lookup as the player's move makes it (as the same city) in
+// the city index and in the filtered city table, and the resident memory the loaded cities take.
 //
 // The resident size is measured in a fresh copy of this program (--resident-child), so that memory
 // freed by earlier cases and the file generator cannot hide what the load takes.
 
 #include "kvel_000_str.h"
 #include "kvel_02_DB.h"
+#include "platform/cityname.h"
 #include "platform/memtable.h"
 #include "platform/textfile.h"
 
@@ -42,7 +43,7 @@ struct GeneratedList {
     QStringList keys;
 };
 
-// Plausible Russian place names from syllables, unique ignoring case.
+// Plausible Russian place names from syllables, unique as city names (SameCityName).
 class NameMaker {
 public:
     explicit NameMaker(quint32 seed) : m_random(seed) {}
@@ -55,8 +56,9 @@ public:
                 name += u'-' + word();
             else if (pick(12) == 0)
                 name = pickFrom(m_adjectives) + u' ' + name;
-            if (!m_taken.contains(name.toCaseFolded())) {
-                m_taken.insert(name.toCaseFolded());
+            const QString key = FoldCityName(name);   // as the loader tells names apart
+            if (!m_taken.contains(key)) {
+                m_taken.insert(key);
                 return name;
             }
         }
@@ -202,7 +204,7 @@ void BM_SaveCities(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// One case-insensitive locate per iteration, taking the lookup names in turn.
+// One locate per iteration, taking the lookup names in turn.
 void locateNames(benchmark::State& state, MemTable& table, const QStringList& keys, Opts options)
 {
     qsizetype next = 0;
@@ -222,7 +224,7 @@ void BM_LocateInCityIndex(benchmark::State& state)
     auto form = openForm();
     ProgramDir = list.folder;
     form->LoadCities();
-    locateNames(state, *form->MemTableEh_T0, list.keys, Opt::CaseInsensitive);
+    locateNames(state, *form->MemTableEh_T0, list.keys, Opt::FoldedName);   // as the player's move
 }
 
 // The filtered city table in play: every tenth city already named.
@@ -246,7 +248,7 @@ void BM_LocateInFilteredCities(benchmark::State& state)
 {
     const GeneratedList& list = generatedList(int(state.range(0)));
     auto form = formInPlay(list);
-    locateNames(state, *form->MemTableEh_T, list.keys, Opt::CaseInsensitive);
+    locateNames(state, *form->MemTableEh_T, list.keys, Opt::FoldedName);
 }
 
 // The lists window's search: the first free city beginning with the first three letters.

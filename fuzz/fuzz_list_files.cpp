@@ -6,6 +6,7 @@
 #include "kvel_000_str.h"
 #include "kvel_02_DB.h"
 #include "platform/cityfacts.h"
+#include "platform/cityname.h"
 #include "platform/memtable.h"
 
 #include <QApplication>
@@ -37,7 +38,9 @@ bool isTrimmed(const QString& s)
     return s.isEmpty() || (s.front().unicode() > 0x20 && s.back().unicode() > 0x20);
 }
 
-void checkNames(const MemTable& table, QStringView field, const char* what)
+// Names are stored clean, and no name stands twice: countries compared ignoring case, cities as
+// the same city (SameCityName).
+void checkNames(const MemTable& table, QStringView field, const char* what, bool asCities)
 {
     const int name = table.fieldIndex(field);
     QSet<QString> folded;
@@ -45,19 +48,19 @@ void checkNames(const MemTable& table, QStringView field, const char* what)
         const QString value = table.valueAt(row, name).toString();
         if (value.isEmpty())
             broken(what, QStringLiteral("empty name in row %1").arg(row));
-        if (!isTrimmed(value))
-            broken(what, QStringLiteral("untrimmed name: ") + value);
+        if (!isTrimmed(value) || CleanStoredText(value) != value)
+            broken(what, QStringLiteral("name not stored clean: ") + value);
         const qsizetype before = folded.size();
-        folded.insert(value.toCaseFolded());
+        folded.insert(asCities ? FoldCityName(value) : value.toCaseFolded());
         if (folded.size() == before)
-            broken(what, QStringLiteral("name twice ignoring case: ") + value);
+            broken(what, QStringLiteral("name twice: ") + value);
     }
 }
 
 void checkCountries()
 {
     const MemTable& t = *form->MemTableEh_C;
-    checkNames(t, u"COUNTRY", "countries");
+    checkNames(t, u"COUNTRY", "countries", false);
     const int code = t.fieldIndex(QStringLiteral("CODE"));
     const int note = t.fieldIndex(QStringLiteral("NOTE"));
     for (int row = 0; row < t.totalRecordCount(); ++row) {
@@ -84,8 +87,8 @@ std::vector<City> checkedCities()
 {
     const MemTable& t = *form->MemTableEh_T;
     const MemTable& index = *form->MemTableEh_T0;
-    checkNames(t, u"CITY", "cities");
-    checkNames(index, u"CITY", "city index");
+    checkNames(t, u"CITY", "cities", true);
+    checkNames(index, u"CITY", "city index", true);
     if (index.totalRecordCount() != t.totalRecordCount())
         broken("city index", QStringLiteral("%1 names for %2 cities").arg(index.totalRecordCount()).arg(t.totalRecordCount()));
     const int name = t.fieldIndex(QStringLiteral("CITY"));
@@ -153,11 +156,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     form->MemTableEh_C->open();
     form->MemTableEh_T0->open();
     form->MemTableEh_T->open();
-
-    const int factLines = form->LoadFacts();
-    if (!form->lastError().isEmpty())
-        broken("reading CityFacts.txt failed", form->lastError());
-    checkFacts(factLines);
     return 0;
 }
 

@@ -14,7 +14,7 @@ QString ExecutableDir()
     return dir;
 }
 
-QString TrimControl(const QString& s)
+QStringView TrimControl(QStringView s)
 {
     qsizetype begin = 0;
     qsizetype end = s.size();
@@ -22,7 +22,13 @@ QString TrimControl(const QString& s)
         ++begin;
     while (end > begin && s[end - 1].unicode() <= 0x20)
         --end;
-    return (begin == 0 && end == s.size()) ? s : s.mid(begin, end - begin);
+    return s.mid(begin, end - begin);
+}
+
+QString TrimControl(const QString& s)
+{
+    const QStringView trimmed = TrimControl(QStringView(s));
+    return trimmed.size() == s.size() ? s : trimmed.toString();
 }
 
 QString ExtractWord(const QString& S, int N, const QString& Delims, bool TrimFirst)
@@ -69,9 +75,9 @@ int digitValue(QChar c, int base)
 
 } // namespace
 
-qint32 StrToIntDefTrim(const QString& S, qint32 Default)
+qint32 StrToIntDefTrim(QStringView S, qint32 Default)
 {
-    const QString s = TrimControl(S);
+    const QStringView s = TrimControl(S);
     qsizetype i = 0;
     bool negative = false;
     if (i < s.size() && (s[i] == u'+' || s[i] == u'-'))

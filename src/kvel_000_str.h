@@ -4,6 +4,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringView>
 
 class QTableWidget;
 class QWidget;
@@ -14,12 +15,13 @@ QString ExecutableDir();
 
 // Trim as the list files use it: strips every character U+0020 or below from both ends.
 QString TrimControl(const QString& s);
+QStringView TrimControl(QStringView s);
 
 // Word N (1-based) of S; runs of delimiters count as one separator, empty fields are not words.
 QString ExtractWord(const QString& S, int N, const QString& Delims, bool TrimFirst);
 
 // The integer S holds (decimal, or hexadecimal after $, x, X, 0x, 0X; 32-bit), else Default.
-qint32 StrToIntDefTrim(const QString& S, qint32 Default);
+qint32 StrToIntDefTrim(QStringView S, qint32 Default);
 
 // Upper-cases the whole string by the locale's rules.
 QString UpperCase(const QString& s);

@@ -8,6 +8,7 @@
 #include "kvel_01_controls.h"
 #include "kvel_02_DB.h"
 #include "kvel_03_Dlg_01.h"
+#include "platform/cityname.h"
 #include "platform/gamesettings.h"
 #include "platform/letters.h"
 #include "platform/memtable.h"
@@ -338,13 +339,13 @@ void TForm1::AppendMove(const QString& City, const QString& Country, const QStri
 
 int TForm1::FindCityRow(const QString& Name) const
 {
-    const QString name = TrimControl(Name);
-    if (name.isEmpty())
+    if (FoldedCityNameFirst(Name) == 0)
         return -1;
-    for (int row = 0; row < SG_Game->rowCount(); ++row) {
+    // The moves only: the header "Город" is no city named in this game.
+    for (int row = 1; row < SG_Game->rowCount(); ++row) {
         const QTableWidgetItem* item = SG_Game->item(row, 1);
-        if (item && SameTextIgnoringCase(item->text(), name))
-            return row == 0 ? -1 : row;   // the header "Город" is never a repeat
+        if (item && SameCityName(item->text(), Name))
+            return row;
     }
     return -1;
 }

@@ -88,6 +88,7 @@ public:
     // --- turn core
     void NextLetter(const QString& Name);
     void AppendMove(const QString& City, const QString& Country, const QString& Who, const QString& Note);
+    // The row of the move that named this city (as the same city: SameCityName), -1 when none.
     int FindCityRow(const QString& Name) const;
     void InitGameGrid();
     void ProgramMove(QString& Name);

@@ -7,6 +7,7 @@
 #include "kvel_000_str.h"
 #include "kvel_02_DB.h"
 #include "kvel_03_Dlg_01.h"
+#include "platform/cityname.h"
 #include "platform/memtable.h"
 
 #include <QAction>
@@ -25,7 +26,8 @@ const QString kPlayer = QStringLiteral("Игрок");
 
 void TForm1::Btn_OKClick()
 {
-    const QString word = TrimControl(CB_Word->currentText());
+    // A pasted line break or '|' would reach the learned city's line in Cities.txt.
+    const QString word = CleanStoredText(CB_Word->currentText());
     if (word.size() < 2)
         return;
     const QString upper = UpperCase(word);
@@ -53,9 +55,11 @@ bool TForm1::RefuseRepeat(const QString& word)
     return true;
 }
 
+// Names are looked up as the same city (Орел for Орёл, a space for a hyphen); the log keeps the
+// word as the player typed it.
 bool TForm1::AcceptNormal(const QString& word)
 {
-    if (!Form2->MemTableEh_T0->locate(u"CITY", word, MemTable::CaseInsensitive)) {
+    if (!Form2->MemTableEh_T0->locate(u"CITY", word, MemTable::FoldedName)) {
         if (N3->isChecked())
             LearnCity(word);
         else
@@ -65,7 +69,7 @@ bool TForm1::AcceptNormal(const QString& word)
     if (RefuseRepeat(word))
         return false;
     MemTable* cities = Form2->MemTableEh_T;   // filtered: free cities only
-    if (!cities->locate(u"CITY", word, MemTable::CaseInsensitive)) {
+    if (!cities->locate(u"CITY", word, MemTable::FoldedName)) {
         ShowMessage(QStringLiteral("Сбой в программе(1) !"), this);
         return false;
     }
@@ -88,7 +92,7 @@ bool TForm1::AcceptTrusted(const QString& word)
     cities->setFiltered(false);
     QString country = QStringLiteral("???");
     QString note = QStringLiteral("На совести Игрока...");
-    if (cities->locate(u"CITY", word, MemTable::CaseInsensitive)) {
+    if (cities->locate(u"CITY", word, MemTable::FoldedName)) {
         const int code = cities->intValue(u"CodeCounty");
         note = TrimControl(cities->stringValue(u"NOTE"));
         country = CountryName(code);

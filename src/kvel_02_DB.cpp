@@ -71,6 +71,16 @@ QWidget* makeBar(QWidget* parent, const QString& name, DBNavigator** navigator, 
     return bar;
 }
 
+// A check for the lists window's cells: a name another record already has (as the same city, so
+// also in other letter case, with Ё for Е or a hyphen for a space) is refused with `message`.
+TableModel::CellCheck refuseNameTwice(const MemTable* table, QStringView fieldName, const QString& message)
+{
+    return [table, field = table->fieldIndex(fieldName), message](int record, int f, const QString& text) {
+        const bool twice = f == field && !text.isEmpty() && table->findOther(field, text, MemTable::FoldedName, record) >= 0;
+        return twice ? message : QString();
+    };
+}
+
 // A group box holding a bar on top and a grid below it.
 QGroupBox* makeGroup(QWidget* parent, const QString& name, const QString& title, QWidget* bar, QTableView* grid)
 {
@@ -116,6 +126,10 @@ void TForm2::buildWindow()
     DataSource_C->setObjectName(QStringLiteral("DataSource_C"));
     DataSource_T = new TableModel(MemTableEh_T, this);
     DataSource_T->setObjectName(QStringLiteral("DataSource_T"));
+    DataSource_C->setCellCheck(refuseNameTwice(MemTableEh_C, u"COUNTRY", QStringLiteral("Такая страна уже есть в списке!")));
+    DataSource_T->setCellCheck(refuseNameTwice(MemTableEh_T, u"CITY", QStringLiteral("Такой город уже есть в списке!")));
+    for (TableModel* source : {DataSource_C, DataSource_T})
+        connect(source, &TableModel::cellRefused, this, [this](const QString& reason) { ShowMessage(reason, this); });
 
     // Panel1 at the bottom: the two buttons that close the window.
     Panel1 = makePanel(this, QStringLiteral("Panel1"), QFrame::Raised, 1);
@@ -219,8 +233,9 @@ void TForm2::finishEditing()
 void TForm2::SpeedButton1Click()
 {
     DataSource_T->finishEditing();
-    // The text as typed: trailing spaces must match spaces in the name.
-    if (MemTableEh_T->locate(u"CITY", Edit1->text(), MemTable::CaseInsensitive | MemTable::PartialKey))
+    // The text as typed, compared as a city name (Орел finds Орёл): a trailing space asks for a
+    // separator after it.
+    if (MemTableEh_T->locate(u"CITY", Edit1->text(), MemTable::FoldedName | MemTable::PartialKey))
         DataSource_T->sync();   // the city grid follows the current record and selects it
     else
         ShowMessage(QStringLiteral("Not found"), this);

@@ -44,11 +44,14 @@ public:
 
     // Population and coordinates of the bundled cities, from CityFacts.txt (never written). A
     // missing file leaves the table empty without an error; an unreadable one sets lastError().
+    // The file is read here; its lines become facts when the table is first asked (CityFacts),
+    // since nothing needs them before the first move and they cost as much as the city list.
     int LoadFacts();
     const CityFacts& Facts() const { return *m_facts; }
 
     // Appends a new city to the city index and the city table; false when the name is empty
-    // or already known (ignoring case).
+    // or already known (as the same city: SameCityName). Name and note are stored as
+    // CleanStoredText makes them.
     bool AddCity(const QString& City, const QString& Note, int CountryCode);
 
     // Marks the current city record used (USED := 1, post).
@@ -117,6 +120,11 @@ private:
     std::unique_ptr<MemTable> m_countries, m_cities, m_cityIndex;
     std::unique_ptr<CityFacts> m_facts;
     std::unique_ptr<ReplyChooser> m_replies;
+    // Where AddCity writes, looked up once: it runs for every line of the city list.
+    struct CityFields {
+        int indexCity = -1;
+        int city = -1, note = -1, codeCounty = -1, used = -1;
+    } m_cityFields;
 };
 
 extern TForm2* Form2;

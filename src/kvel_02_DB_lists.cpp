@@ -4,6 +4,7 @@
 
 #include "kvel_000_str.h"
 #include "platform/cityfacts.h"
+#include "platform/cityname.h"
 #include "platform/letters.h"
 #include "platform/memtable.h"
 #include "platform/replychooser.h"
@@ -11,13 +12,13 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <vector>
 
 namespace {
 
 const QString kCountriesFile = QStringLiteral("Countries.txt");
 const QString kCitiesFile = QStringLiteral("Cities.txt");
 const QString kFactsFile = QStringLiteral("CityFacts.txt");
-const QString kDelimiters = QStringLiteral("\t|");
 const QString kUnknownCountry = QStringLiteral("0=Неизвестно");
 
 using Field = MemTable::Field;
@@ -33,24 +34,63 @@ Field textField(const QString& name, const QString& label = {}, int width = 0)
     return Field{name, Type::String, 64, label, width, Qt::AlignLeft | Qt::AlignVCenter, !label.isEmpty()};
 }
 
-// One line of a list file, as the loaders take it.
+// One line of a list file, as the loaders take it: views into the file's text, the name and the
+// note as written (the loaders clean them with CleanStoredText as they keep them).
 struct ListLine {
     qint32 code = 0;
-    QString name;
-    QString note;
+    QStringView name;
+    QStringView note;
 };
 
-// False for an empty line and a comment; otherwise the line's code, name and note.
-bool parseListLine(const QString& raw, ListLine* out)
+// False for an empty line and a comment; otherwise the line's code, name and note: its first
+// three words, a run of TABs and '|' being one separator (so an empty field is no word).
+bool parseListLine(QStringView raw, ListLine* out)
 {
-    const QString line = TrimControl(raw);
+    const QStringView line = TrimControl(raw);
     if (line.isEmpty() || line[0] == u'*' || line[0] == u'/' || line[0] == u';')
         return false;
-    out->code = StrToIntDefTrim(ExtractWord(line, 1, kDelimiters, true), 0);
-    out->name = TrimControl(ExtractWord(line, 2, kDelimiters, true));
-    out->note = TrimControl(ExtractWord(line, 3, kDelimiters, true));
+    QStringView words[3];
+    SplitFields(line, words, 3);
+    out->code = StrToIntDefTrim(words[0], 0);
+    out->name = words[1];
+    out->note = words[2];
     return true;
 }
+
+// A field as it is kept: copied out of the file's text once, then cleaned in place of a second
+// copy, which the few fields that need it only get.
+QString storedText(QStringView text)
+{
+    return CleanStoredText(text.toString());
+}
+
+// One string for the copies of a note that recur (a region, a district): each note is looked up
+// in a small table by its hash and shares the string found there when it is the same text. The
+// string kept is the note cleaned for storing.
+class SharedTexts {
+public:
+    QString operator()(QStringView text)
+    {
+        if (text.isEmpty())
+            return {};
+        size_t hash = size_t(text.size());
+        for (const QChar c : text)
+            hash = hash * 31 + c.unicode();
+        Slot& slot = m_slots[(hash ^ (hash >> 11)) & (m_slots.size() - 1)];
+        if (slot.raw != text) {
+            slot.raw = text;
+            slot.clean = storedText(text);
+        }
+        return slot.clean;
+    }
+
+private:
+    struct Slot {
+        QStringView raw;   // as written: a view of the file's text, which outlives the load
+        QString clean;
+    };
+    std::vector<Slot> m_slots = std::vector<Slot>(4096);
+};
 
 // The hourglass for the length of a load, restored on every way out.
 class BusyCursor {
@@ -106,6 +146,8 @@ void TForm2::createTables()
     MemTableEh_C = m_countries.get();
     MemTableEh_T = m_cities.get();
     MemTableEh_T0 = m_cityIndex.get();
+    m_cityFields = {m_cityIndex->fieldIndex(u"CITY"), m_cities->fieldIndex(u"CITY"), m_cities->fieldIndex(u"NOTE"),
+                    m_cities->fieldIndex(u"CodeCounty"), m_cities->fieldIndex(u"Used")};
 }
 
 int TForm2::LoadCountries()
@@ -118,27 +160,31 @@ int TForm2::LoadCountries()
     MemTableEh_C->emptyTable();
 
     const QString path = ProgramDir + kCountriesFile;
-    QStringList lines;
+    int lines = 0;
     if (QFileInfo::exists(path)) {
         BusyCursor busy;
-        if (ReadTextLines(path, &lines, &m_lastError)) {
+        QString text;
+        if (ReadText(path, &text, &m_lastError)) {
             const int country = MemTableEh_C->fieldIndex(u"COUNTRY");
             const int note = MemTableEh_C->fieldIndex(u"NOTE");
             const int code = MemTableEh_C->fieldIndex(u"CODE");
             ListLine line;
-            for (const QString& raw : std::as_const(lines)) {
-                if (!parseListLine(raw, &line) || line.name.isEmpty() || line.code <= 0
-                    || MemTableEh_C->contains(country, line.name))
-                    continue;
-                MemTableEh_C->appendRecord({{code, line.code}, {country, line.name}, {note, line.note}});
-                m_countryChoices.append(QString::number(line.code) + u'=' + line.name);
-            }
+            ForEachLine(text, [&](QStringView raw) {
+                ++lines;
+                if (!parseListLine(raw, &line) || line.code <= 0)
+                    return;
+                const QString name = storedText(line.name);
+                if (name.isEmpty() || MemTableEh_C->contains(country, name))
+                    return;
+                MemTableEh_C->appendRecord({{code, line.code}, {country, name}, {note, storedText(line.note)}});
+                m_countryChoices.append(QString::number(line.code) + u'=' + name);
+            });
             m_countryChoiceIndex = 0;
             MemTableEh_C->first();
         }
     }
     emit countryChoicesChanged(m_countryChoices, m_countryChoiceIndex);
-    return int(lines.size());
+    return lines;
 }
 
 int TForm2::LoadCities()
@@ -155,19 +201,30 @@ int TForm2::LoadCities()
     if (!QFileInfo::exists(path))
         return 0;
     BusyCursor busy;
-    QStringList lines;
-    if (!ReadTextLines(path, &lines, &m_lastError))
+    QString text;
+    if (!ReadText(path, &text, &m_lastError))
         return 0;
-    // Each line is dropped once read, so that the names kept reuse its memory: freed all at the
-    // end, the lines would leave holes among the names that stay resident for the whole run.
+    // Room for every line at once: growing a million records' columns step by step copies them
+    // again and again.
+    const int lineEnds = int(CountLineFeeds(text));
+    MemTableEh_T0->reserve(lineEnds + 1);
+    MemTableEh_T->reserve(lineEnds + 1);
+    int lines = 0;
     ListLine line;
-    for (QString& raw : lines) {
-        if (parseListLine(raw, &line) && !line.name.isEmpty())
-            AddCity(line.name, line.note, line.code);
-        raw = QString();
-    }
+    SharedTexts notes;
+    // The lines are read in place: only the names and notes kept are copied out of the text, which
+    // goes as one block at the end and leaves no holes among them. A note that repeats the name (a
+    // region named after its city) shares the name's string.
+    ForEachLine(text, [&](QStringView raw) {
+        ++lines;
+        if (!parseListLine(raw, &line))
+            return;
+        const QString name = storedText(line.name);
+        if (!name.isEmpty())
+            AddCity(name, line.note == line.name ? name : notes(line.note), line.code);
+    });
     MemTableEh_T->first();
-    return int(lines.size());
+    return lines;
 }
 
 int TForm2::LoadFacts()
@@ -178,16 +235,13 @@ int TForm2::LoadFacts()
     const QString path = ProgramDir + kFactsFile;
     if (!QFileInfo::exists(path))
         return 0;
-    QStringList lines;
-    if (!ReadTextLines(path, &lines, &m_lastError))
+    QString text;
+    if (!ReadText(path, &text, &m_lastError))
         return 0;
-    CityFact fact;
-    for (QString& raw : lines) {
-        if (ParseFactLine(raw, &fact))
-            m_facts->add(std::move(fact));
-        raw = QString();
-    }
-    return int(lines.size());
+    int lines = 0;
+    ForEachLine(text, [&lines](QStringView) { ++lines; });
+    m_facts->setText(std::move(text));
+    return lines;
 }
 
 int TForm2::SaveCities()
@@ -203,11 +257,11 @@ int TForm2::SaveCities()
     QStringList lines;
     lines.reserve(t.totalRecordCount());
     for (int row = 0; row < t.totalRecordCount(); ++row) {
-        const QString name = TrimControl(t.valueAt(row, city).toString());
+        const QString name = CleanStoredText(t.valueAt(row, city).toString());
         if (name.isEmpty())
             continue;   // a row left nameless in the lists window: the loader would skip it anyway
         const qint32 value = t.valueAt(row, code).toInt();
-        lines.append(QString::number(value) + u'|' + name + u'|' + TrimControl(t.valueAt(row, note).toString()));
+        lines.append(QString::number(value) + u'|' + name + u'|' + CleanStoredText(t.valueAt(row, note).toString()));
     }
     t.setFiltered(true);
     SortIgnoringCase(lines);
@@ -218,18 +272,18 @@ int TForm2::SaveCities()
 
 bool TForm2::AddCity(const QString& City, const QString& Note, int CountryCode)
 {
-    const QString city = TrimControl(City);
+    const QString city = CleanStoredText(City);
     if (city.isEmpty())
         return false;
-    const int indexCity = MemTableEh_T0->fieldIndex(u"CITY");
-    if (MemTableEh_T0->contains(indexCity, city))
+    const int indexCity = m_cityFields.indexCity;
+    if (MemTableEh_T0->contains(indexCity, city, MemTable::FoldedName))
         return false;
     MemTableEh_T0->appendRecord({{indexCity, city}});
     MemTable& t = *MemTableEh_T;
-    t.appendRecord({{t.fieldIndex(u"CITY"), city},
-                    {t.fieldIndex(u"NOTE"), TrimControl(Note)},
-                    {t.fieldIndex(u"CodeCounty"), CountryCode},
-                    {t.fieldIndex(u"Used"), 0}});
+    t.appendRecord({{m_cityFields.city, city},
+                    {m_cityFields.note, CleanStoredText(Note)},
+                    {m_cityFields.codeCounty, CountryCode},
+                    {m_cityFields.used, 0}});
     m_replies->cityAppended(t.totalRecordCount() - 1);
     return true;
 }
@@ -263,8 +317,8 @@ void TForm2::RebuildCityIndex()
     const int indexCity = index.fieldIndex(u"CITY");
     index.emptyTable();
     for (int row = 0; row < t.totalRecordCount(); ++row) {
-        const QString name = TrimControl(t.valueAt(row, city).toString());
-        if (!name.isEmpty() && !index.contains(indexCity, name))
+        const QString name = CleanStoredText(t.valueAt(row, city).toString());
+        if (!name.isEmpty() && !index.contains(indexCity, name, MemTable::FoldedName))
             index.appendRecord({{indexCity, name}});
     }
     m_replies->rebuild();   // records and used flags may have changed in the grid

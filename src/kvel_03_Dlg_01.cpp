@@ -1,44 +1,18 @@
 #include "kvel_03_Dlg_01.h"
 
 #include "kvel_000_str.h"
+#include "platform/cityname.h"
+#include "platform/storedtextvalidator.h"
 
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QValidator>
 
 TDlg_City_Input* Dlg_City_Input = nullptr;
 
 namespace {
-
-// TAB and '|' separate the fields of a line in the city list file; inside a name or a note they
-// would split the field when the file is read back.
-bool isFieldSeparator(QChar c)
-{
-    return c == QLatin1Char('\t') || c == QLatin1Char('|');
-}
-
-// Drops field separators from whatever reaches the edit: typing, paste, drop, input methods.
-class TNoSeparatorValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-
-    State validate(QString& input, int& pos) const override
-    {
-        qsizetype removedBeforeCursor = 0;
-        for (qsizetype i = input.size() - 1; i >= 0; --i) {
-            if (isFieldSeparator(input.at(i))) {
-                input.remove(i, 1);
-                if (i < pos)
-                    ++removedBeforeCursor;
-            }
-        }
-        pos -= int(removedBeforeCursor);
-        return Acceptable;
-    }
-};
 
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, const QPoint& at)
 {
@@ -54,18 +28,9 @@ QLineEdit* makeFieldEdit(QWidget* parent, const QString& name, QLabel* label, co
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
     edit->setGeometry(geometry);
-    edit->setValidator(new TNoSeparatorValidator(edit));
+    edit->setValidator(new StoredTextValidator(edit));
     label->setBuddy(edit);
     return edit;
-}
-
-QString withoutSeparators(QString s)
-{
-    for (QChar& c : s) {
-        if (isFieldSeparator(c))
-            c = QLatin1Char(' ');
-    }
-    return s;
 }
 
 }  // namespace
@@ -115,14 +80,16 @@ bool ExecuteCityInput(TDlg_City_Input* Dialog, const QString& Name)
 {
     if (!Dialog)
         return false;
-    Dialog->Edit_City->setText(TrimControl(withoutSeparators(Name)));
+    // The name and note as the city list will hold them, so that the city the player confirms
+    // again is the one stored.
+    Dialog->Edit_City->setText(CleanStoredText(Name));
     Dialog->CountryCode = 0;
 
     if (Dialog->exec() != QDialog::Accepted)
         return false;
 
-    Dialog->Edit_Note->setText(TrimControl(Dialog->Edit_Note->text()));
-    const QString city = TrimControl(Dialog->Edit_City->text());
+    Dialog->Edit_Note->setText(CleanStoredText(Dialog->Edit_Note->text()));
+    const QString city = CleanStoredText(Dialog->Edit_City->text());
     Dialog->Edit_City->setText(city);
     if (city.size() < 2)
         return false;

@@ -1,6 +1,7 @@
 // The program's main block: the three windows in their order, then the message loop.
 
 #include "kvel_01_main.h"
+#include "platform/translations.h"
 
 #include <QApplication>
 
@@ -12,6 +13,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Cities"));
     // Lets the desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.cities_game.Cities"));
+    // Every text the player meets is Russian, the platform's buttons and menus included.
+    InstallRussianTranslations(&app);
 
     CreateForms();   // Form1 (the main window), Form2, Dlg_City_Input
     Form1->show();

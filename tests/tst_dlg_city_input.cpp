@@ -68,8 +68,8 @@ private slots:
     void noteAndCountryCarryOver();
     void countryChoicesAreReplaced();
 
-    void separatorsCannotBeEntered_data();
-    void separatorsCannotBeEntered();
+    void separatorsBecomeSpaces_data();
+    void separatorsBecomeSpaces();
 
     void enterConfirms_data();
     void enterConfirms();
@@ -198,6 +198,11 @@ void TestDlgCityInput::confirmedName_data()
                                      << "Санкт Петербург";
     QTest::newRow("separators at the ends") << "|Уфа\t" << false << QString() << true << "Уфа";
     QTest::newRow("one character and a separator") << "я|" << false << QString() << false << QString();
+    QTest::newRow("line break typed in") << "Москва" << true << "Нью\r\nЙорк\n" << true << "Нью  Йорк";
+    QTest::newRow("line separator in proposal") << QString("Нью") + QChar(0x2028) + "Йорк" << false << QString()
+                                                << true << "Нью Йорк";
+    QTest::newRow("long name kept whole") << QString(100, u'ж') << false << QString() << true
+                                          << "Ж" + QString(99, u'ж');
 }
 
 void TestDlgCityInput::confirmedName()
@@ -357,7 +362,7 @@ void TestDlgCityInput::countryChoicesAreReplaced()
 // ---------------------------------------------------------------------------------------------
 // TAB and '|' kept out of the name and the note
 
-void TestDlgCityInput::separatorsCannotBeEntered_data()
+void TestDlgCityInput::separatorsBecomeSpaces_data()
 {
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("how");
@@ -365,16 +370,20 @@ void TestDlgCityInput::separatorsCannotBeEntered_data()
     QTest::addColumn<QString>("result");
 
     // Each starts from "Омск" with the cursor after "Ом"; a last "!" shows where the cursor stayed.
+    // The ends are trimmed when the dialog is confirmed, not while typing.
     for (const char* edit : {"Edit_City", "Edit_Note"}) {
         const QString e = QLatin1String(edit);
-        QTest::addRow("%s typed '|'", edit) << e << "keys" << "|x|" << "Омx!ск";
-        QTest::addRow("%s inserted", edit) << e << "insert" << "a|b\tc" << "Омabc!ск";
-        QTest::addRow("%s pasted", edit) << e << "paste" << "\tНью|Йорк" << "ОмНьюЙорк!ск";
-        QTest::addRow("%s set", edit) << e << "setText" << "Ом|ск\t" << "Омск";
+        QTest::addRow("%s typed '|'", edit) << e << "keys" << "|x|" << "Ом x !ск";
+        QTest::addRow("%s inserted", edit) << e << "insert" << "a|b\tc" << "Омa b c!ск";
+        QTest::addRow("%s pasted", edit) << e << "paste" << "\tНью|Йорк" << "Ом Нью Йорк!ск";
+        QTest::addRow("%s pasted line break", edit) << e << "paste" << "\r\nНью\nЙорк" << "Ом  Нью Йорк!ск";
+        QTest::addRow("%s pasted DEL and separators", edit)
+            << e << "paste" << QString("а") + QChar(0x7F) + "б" + QChar(0x2029) << "Ома б !ск";
+        QTest::addRow("%s set", edit) << e << "setText" << "Ом|ск\t" << "Ом ск ";
     }
 }
 
-void TestDlgCityInput::separatorsCannotBeEntered()
+void TestDlgCityInput::separatorsBecomeSpaces()
 {
     QFETCH(QString, edit);
     QFETCH(QString, how);

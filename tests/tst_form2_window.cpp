@@ -7,6 +7,7 @@
 #include "platform/memtable.h"
 #include "platform/tablemodel.h"
 #include "platform/textfile.h"
+#include "platform/translations.h"
 #include "support/modalanswerer.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTranslator>
 #include <QValidator>
 
 #include <memory>
@@ -32,7 +34,8 @@ constexpr int kFillers = 60;
 const QStringList kCities = {QStringLiteral("Москва"),  QStringLiteral("Вологда"),
                              QStringLiteral("владимир"), QStringLiteral("Волгоград"),
                              QStringLiteral("Вена"),     QStringLiteral("Ростов"),
-                             QStringLiteral("Ростов на Дону"), QStringLiteral("Тула")};
+                             QStringLiteral("Ростов на Дону"), QStringLiteral("Тула"),
+                             QStringLiteral("Орёл")};
 const QString kUsedCity = QStringLiteral("Вологда");
 
 enum CityColumn { CityCol, NoteCol, CountryCol, UsedCol };
@@ -85,8 +88,12 @@ private slots:
     void editedCountryMovesWithItsOrder();
     void cellTextIsChecked_data();
     void cellTextIsChecked();
-    void editorRefusesSeparators_data();
-    void editorRefusesSeparators();
+    void editorTurnsSeparatorsIntoSpaces_data();
+    void editorTurnsSeparatorsIntoSpaces();
+    void nameTwiceKeepsTheEditorOpen_data();
+    void nameTwiceKeepsTheEditorOpen();
+    void longValueStaysWhole();
+    void deleteConfirmationSpeaksRussian();
     void emptyIntegerReadsAndSavesZero();
     void closingRebuildsTheCityIndex();
     void escapeDoesNotClose();
@@ -285,7 +292,10 @@ void TestForm2Window::searchFindsFirstListedCity_data()
     QTest::newRow("whole name") << "Ростов" << "Ростов";
     QTest::newRow("trailing space needs a space in the name") << "Ростов " << "Ростов на Дону";
     QTest::newRow("trailing space after a whole name") << "Тула " << "";
-    QTest::newRow("leading space is not trimmed") << " Тула" << "";
+    QTest::newRow("leading space is read as nothing") << " Тула" << "Тула";
+    QTest::newRow("ye finds yo") << "Орел" << "Орёл";
+    QTest::newRow("hyphen finds a space") << "ростов-на" << "Ростов на Дону";
+    QTest::newRow("trailing hyphen needs a separator") << "Ростов-" << "Ростов на Дону";
     QTest::newRow("used city is not found") << "Вологда" << "";
     QTest::newRow("no such letter") << "Х" << "";
 }
@@ -489,58 +499,175 @@ void TestForm2Window::cellTextIsChecked_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<QVariant>("shown");
-    QTest::newRow("city") << int(CityCol) << "Вена-2" << true << QVariant("Вена-2");
-    QTest::newRow("bar in city") << int(CityCol) << "Ве|на" << false << QVariant("Вена");
-    QTest::newRow("tab in note") << int(NoteCol) << "a\tb" << false << QVariant("заметка");
-    QTest::newRow("line break in note") << int(NoteCol) << "a\nb" << false << QVariant("заметка");
-    QTest::newRow("code") << int(CountryCol) << " 112 " << true << QVariant(112);
-    QTest::newRow("empty code") << int(CountryCol) << "" << true << QVariant(0);
-    QTest::newRow("letters in code") << int(CountryCol) << "12a" << false << QVariant(40);
-    QTest::newRow("code over 32 bits") << int(CountryCol) << "4294967296" << false << QVariant(40);
+    QTest::addColumn<QString>("message");   // the refusal told, once the event is over
+    const QString twice = QStringLiteral("Такой город уже есть в списке!");
+    QTest::newRow("city") << int(CityCol) << "Вена-2" << true << QVariant("Вена-2") << "";
+    QTest::newRow("bar in city") << int(CityCol) << "Ве|на" << true << QVariant("Ве на") << "";
+    QTest::newRow("trailing space trimmed") << int(CityCol) << "Зюзино " << true << QVariant("Зюзино") << "";
+    QTest::newRow("tab in note") << int(NoteCol) << "a\tb" << true << QVariant("a b") << "";
+    QTest::newRow("line break in note") << int(NoteCol) << "a\r\nb\n" << true << QVariant("a  b") << "";
+    QTest::newRow("long note kept whole") << int(NoteCol) << QString(200, u'ж') << true << QVariant(QString(200, u'ж')) << "";
+    QTest::newRow("own name in other case") << int(CityCol) << "ВЕНА" << true << QVariant("ВЕНА") << "";
+    QTest::newRow("another city's name") << int(CityCol) << "москва" << false << QVariant("Вена") << twice;
+    QTest::newRow("another city, ye for yo") << int(CityCol) << "Орел" << false << QVariant("Вена") << twice;
+    QTest::newRow("another city, hyphens") << int(CityCol) << "Ростов-на-Дону " << false << QVariant("Вена") << twice;
+    QTest::newRow("a used city's name") << int(CityCol) << kUsedCity << false << QVariant("Вена") << twice;
+    QTest::newRow("a note may repeat") << int(NoteCol) << "заметка" << true << QVariant("заметка") << "";
+    QTest::newRow("code") << int(CountryCol) << " 112 " << true << QVariant(112) << "";
+    QTest::newRow("empty code") << int(CountryCol) << "" << true << QVariant(0) << "";
+    QTest::newRow("letters in code") << int(CountryCol) << "12a" << false << QVariant(40) << "";
+    QTest::newRow("code over 32 bits") << int(CountryCol) << "4294967296" << false << QVariant(40) << "";
 }
 
-// The model refuses what the list file cannot hold, whoever hands it in.
+// The model stores text as a list line can hold it and refuses a name twice, whoever hands it in.
 void TestForm2Window::cellTextIsChecked()
 {
     QFETCH(int, column);
     QFETCH(QString, text);
     QFETCH(bool, accepted);
     QFETCH(QVariant, shown);
+    QFETCH(QString, message);
     show();
+    ModalAnswerer answerer;
     const QModelIndex cell = cityModel()->index(rowOfCity(QStringLiteral("Вена")), column);
     QCOMPARE(cityModel()->setData(cell, text), accepted);
     QCOMPARE(cell.data(), shown);
     QCOMPARE(m_form->MemTableEh_T->state(), MemTable::State::Browse);
+    if (!message.isEmpty())
+        QTRY_COMPARE(answerer.messages(), QStringList{message});
+    QTest::qWait(20);
+    QCOMPARE(answerer.messages(), message.isEmpty() ? QStringList() : QStringList{message});
 }
 
-void TestForm2Window::editorRefusesSeparators_data()
+void TestForm2Window::editorTurnsSeparatorsIntoSpaces_data()
 {
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("state");
-    QTest::newRow("city") << int(CityCol) << "Нью-Йорк" << int(QValidator::Acceptable);
-    QTest::newRow("bar in city") << int(CityCol) << "Нью|Йорк" << int(QValidator::Invalid);
-    QTest::newRow("tab in city") << int(CityCol) << "Нью\tЙорк" << int(QValidator::Invalid);
-    QTest::newRow("bar in note") << int(NoteCol) << "|" << int(QValidator::Invalid);
-    QTest::newRow("empty code") << int(CountryCol) << "" << int(QValidator::Acceptable);
-    QTest::newRow("negative code") << int(CountryCol) << "-5" << int(QValidator::Acceptable);
-    QTest::newRow("minus alone") << int(CountryCol) << "-" << int(QValidator::Intermediate);
-    QTest::newRow("letter in used") << int(UsedCol) << "1x" << int(QValidator::Invalid);
+    QTest::addColumn<QString>("result");
+    QTest::newRow("city") << int(CityCol) << "Нью-Йорк" << int(QValidator::Acceptable) << "Нью-Йорк";
+    QTest::newRow("bar in city") << int(CityCol) << "Нью|Йорк" << int(QValidator::Acceptable) << "Нью Йорк";
+    QTest::newRow("tab in city") << int(CityCol) << "Нью\tЙорк" << int(QValidator::Acceptable) << "Нью Йорк";
+    QTest::newRow("line break in note") << int(NoteCol) << "a\r\n" << int(QValidator::Acceptable) << "a  ";
+    QTest::newRow("bar in note") << int(NoteCol) << "|" << int(QValidator::Acceptable) << " ";
+    QTest::newRow("empty code") << int(CountryCol) << "" << int(QValidator::Acceptable) << "";
+    QTest::newRow("negative code") << int(CountryCol) << "-5" << int(QValidator::Acceptable) << "-5";
+    QTest::newRow("minus alone") << int(CountryCol) << "-" << int(QValidator::Intermediate) << "-";
+    QTest::newRow("letter in used") << int(UsedCol) << "1x" << int(QValidator::Invalid) << "1x";
 }
 
-void TestForm2Window::editorRefusesSeparators()
+void TestForm2Window::editorTurnsSeparatorsIntoSpaces()
 {
     QFETCH(int, column);
     QFETCH(QString, text);
     QFETCH(int, state);
+    QFETCH(QString, result);
     show();
     const QModelIndex cell = cityModel()->index(0, column);
     std::unique_ptr<QWidget> widget(
         cityGrid()->itemDelegate()->createEditor(cityGrid()->viewport(), QStyleOptionViewItem(), cell));
     auto* editor = qobject_cast<QLineEdit*>(widget.get());
     QVERIFY(editor && editor->validator());
+    QCOMPARE(editor->maxLength(), 32767);   // no limit below the line edit's own
     int pos = 0;
     QCOMPARE(int(editor->validator()->validate(text, pos)), state);
+    QCOMPARE(text, result);
+}
+
+// Enter on a name another record has: the reason, and the editor stays open with the text typed.
+void TestForm2Window::nameTwiceKeepsTheEditorOpen_data()
+{
+    QTest::addColumn<bool>("countries");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("corrected");
+    QTest::newRow("city") << false << "Вена" << "Москва" << "Такой город уже есть в списке!" << "Вена-2";
+    QTest::newRow("city, other spelling") << false << "Тула" << "ОРЕЛ" << "Такой город уже есть в списке!" << "Орша";
+    QTest::newRow("country") << true << "Австрия" << "россия " << "Такая страна уже есть в списке!" << "Бельгия";
+}
+
+void TestForm2Window::nameTwiceKeepsTheEditorOpen()
+{
+    QFETCH(bool, countries);
+    QFETCH(QString, from);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QString, corrected);
+    show();
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    QTableView* grid = countries ? countryGrid() : cityGrid();
+    MemTable* table = countries ? m_form->MemTableEh_C : m_form->MemTableEh_T;
+    const QString field = countries ? QStringLiteral("COUNTRY") : QStringLiteral("CITY");
+    const auto names = [grid] {
+        QStringList list;
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            list << grid->model()->index(r, 0).data().toString();
+        return list;
+    };
+    const QStringList before = names();
+    const QModelIndex cell = grid->model()->index(int(before.indexOf(from)), 0);
+    QVERIFY(cell.isValid());
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor && editor->parentWidget() == grid->viewport());
+    editor->setText(typed);
+
+    ModalAnswerer answerer;
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(answerer.messages(), QStringList{message});
+    QCoreApplication::processEvents();
+    QVERIFY(editor->isVisible());
+    QCOMPARE(m_form->focusWidget(), editor);   // the window's focus, back with it when active again
+    QCOMPARE(editor->text(), typed);
+    QCOMPARE(names(), before);
+    QCOMPARE(table->stringValue(field), from);
+
+    // Corrected, it is stored.
+    editor->setText(corrected);
+    const QPointer<QLineEdit> open(editor);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(!open || !open->isVisible());
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(answerer.messages(), QStringList{message});
+    QCOMPARE(table->stringValue(field), corrected);
+    QVERIFY(names().contains(corrected));
+    QVERIFY(!names().contains(from));
+}
+
+// A value longer than the tables' declared 64 characters survives opening its cell and Enter.
+void TestForm2Window::longValueStaysWhole()
+{
+    const QString longNote = QString(150, u'ю');
+    show();
+    const QModelIndex cell = cityModel()->index(rowOfCity(QStringLiteral("Тула")), NoteCol);
+    QVERIFY(cityModel()->setData(cell, longNote));
+    typeIntoCell(cityGrid(), cell, cell.data().toString());
+    QCOMPARE(cell.data().toString(), longNote);
+}
+
+// With Qt's Russian texts installed the platform's confirmation reads Да / Нет.
+void TestForm2Window::deleteConfirmationSpeaksRussian()
+{
+    QVERIFY(InstallRussianTranslations(QCoreApplication::instance()));
+    QVERIFY(InstallRussianTranslations(QCoreApplication::instance()));   // once is enough
+    show();
+    selectCity(QStringLiteral("Вена"));
+    QStringList buttons;
+    QTimer::singleShot(10, [&buttons] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        for (QAbstractButton* b : box->buttons())
+            buttons << b->text().remove(u'&');
+        box->button(QMessageBox::No)->click();
+    });
+    cityNavigator()->button(DBNavigator::Delete)->click();
+    delete QCoreApplication::instance()->findChild<QTranslator*>(QStringLiteral("qtbase_ru"));
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{QStringLiteral("Да"), QStringLiteral("Нет")}));
+    QVERIFY(listedCities().contains(QStringLiteral("Вена")));
 }
 
 void TestForm2Window::emptyIntegerReadsAndSavesZero()

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QTableView>
 
 using namespace Qt::StringLiterals;
 
@@ -34,6 +35,11 @@ private slots:
     void scriptedGame();
     void refusalKeepsTheWordAndTheGame();
     void yoIsNotFoldedOnThePlayersSide();
+    void cityIsFoundHoweverItIsWritten_data();
+    void cityIsFoundHoweverItIsWritten();
+    void repeatInAnotherSpellingIsRefused();
+    void headerWordIsARepeatOnceNamed();
+    void cityRenamedInTheListsWindowIsPlayable();
     void knownButNotFreeCityIsAFault();
     void trustModeTakesKnownCityWithItsCountryAndMarksItUsed();
     void trustModeTakesAlreadyUsedKnownCity();
@@ -128,6 +134,102 @@ void TestGame::yoIsNotFoldedOnThePlayersSide()
     game.play(u"елабуга"_s);
     QCOMPARE(game.moves(), 2);
     QCOMPARE(game.logRow(2), u"2|Анапа|Россия|Программа|"_s);
+}
+
+void TestGame::cityIsFoundHoweverItIsWritten_data()
+{
+    QTest::addColumn<bool>("trust");
+    QTest::addColumn<QString>("letter");   // the required letter; empty: the first move
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("city");     // the city marked used
+    QTest::addColumn<QString>("row");      // the player's row in the log: the word as typed
+    QTest::newRow("ye for yo") << false << "" << u"орел"_s << u"Орёл"_s << u"1|орел|Россия|Игрок|"_s;
+    QTest::newRow("ye for yo, letter Е") << false << u"Е"_s << u"Елкино"_s << u"Ёлкино"_s << u"1|Елкино|Италия|Игрок|"_s;
+    QTest::newRow("space for hyphen") << false << "" << u"ростов на дону"_s << u"Ростов-на-Дону"_s
+                                      << u"1|ростов на дону|Россия|Игрок|юг"_s;
+    QTest::newRow("hyphen for space") << false << "" << u"Пунта-Аренас"_s << u"Пунта Аренас"_s
+                                      << u"1|Пунта-Аренас||Игрок|"_s;
+    QTest::newRow("line break pasted") << false << "" << u"Ростов\r\nна-Дону\n"_s << u"Ростов-на-Дону"_s
+                                       << u"1|Ростов  на-Дону|Россия|Игрок|юг"_s;
+    QTest::newRow("trust, ye for yo") << true << "" << u"ОРЕЛ"_s << u"Орёл"_s << u"1|ОРЕЛ|Россия|Игрок|"_s;
+}
+
+void TestGame::cityIsFoundHoweverItIsWritten()
+{
+    QFETCH(bool, trust);
+    QFETCH(QString, letter);
+    QFETCH(QString, word);
+    QFETCH(QString, city);
+    QFETCH(QString, row);
+    GameFixture game(fixtureCountries(), fixtureCities() + QStringList{u"1|Орёл|"_s, u"3|Ёлкино|"_s,
+                                                                      u"1|Ростов-на-Дону|юг"_s, u"0|Пунта Аренас|"_s});
+    Form1->CB_Yes_777->setChecked(trust);
+    game.start();
+    Form1->Edit_Letter->setText(letter);
+    game.play(word);
+    QVERIFY2(!game.answerer.messages().contains(kUnknown) && !game.answerer.messages().contains(kSubject),
+             qPrintable(game.answerer.messages().join(u'/')));
+    QCOMPARE(game.logRow(1), row);
+    QVERIFY(game.isUsed(city));
+}
+
+void TestGame::repeatInAnotherSpellingIsRefused()
+{
+    GameFixture game(fixtureCountries(), {u"1|Орёл|"_s, u"1|Липово|"_s, u"1|Омск|"_s});
+    game.start();
+    game.play(u"Орёл"_s);   // Липово answers: О is required
+    QCOMPARE(game.moves(), 2);
+    game.play(u"орел"_s);
+    QCOMPARE(game.answerer.messages(), QStringList{kRepeat});
+    QCOMPARE(Form1->SG_Game->currentRow(), 1);
+    QCOMPARE(game.moves(), 2);
+}
+
+// The header of the log names no city: a word equal to it is a repeat only when a move named it.
+void TestGame::headerWordIsARepeatOnceNamed()
+{
+    GameFixture game(fixtureCountries(), {u"3|Домбург|"_s});
+    Form1->CB_Yes_777->setChecked(true);
+    game.start();
+    game.play(u"Город"_s);
+    QVERIFY(game.answerer.messages().isEmpty());
+    QCOMPARE(game.logRow(1), u"1|Город|???|Игрок|На совести Игрока..."_s);
+    QCOMPARE(game.logRow(2), u"2|Домбург|Италия|Программа|"_s);   // Г is required
+    game.play(u"город"_s);
+    QCOMPARE(game.answerer.messages(), QStringList{kRepeat});
+    QCOMPARE(Form1->SG_Game->currentRow(), 1);
+    QCOMPARE(game.moves(), 2);
+}
+
+// A name typed into the lists window with a space after it is stored trimmed, so the game finds
+// the city in both tables.
+void TestGame::cityRenamedInTheListsWindowIsPlayable()
+{
+    GameFixture game;
+    game.answerer.queueDialog([](QDialog* dialog) {
+        auto* grid = dialog->findChild<QTableView*>(u"DBGrid1"_s);
+        QVERIFY(grid);
+        QModelIndex cell;
+        for (int r = 0; r < grid->model()->rowCount() && !cell.isValid(); ++r)
+            if (grid->model()->index(r, 0).data().toString() == u"Тверь"_s)
+                cell = grid->model()->index(r, 0);
+        QVERIFY(cell.isValid());
+        grid->setCurrentIndex(cell);
+        grid->edit(cell);
+        auto* editor = grid->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->setText(u"Зюзино "_s);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(cell.data().toString(), u"Зюзино"_s);
+        dialog->findChild<QPushButton*>(u"OkBtn"_s)->click();
+    });
+    Form1->N2Click();
+    QCOMPARE(game.answerer.dialogsSeen(), 1);
+    game.start();
+    game.play(u"Зюзино"_s);
+    QCOMPARE(game.answerer.messages(), QStringList{kProgramLost});   // no city on О is left
+    QCOMPARE(game.logRow(1), u"1|Зюзино|Россия|Игрок|"_s);
+    QVERIFY(game.isUsed(u"Зюзино"_s));
 }
 
 void TestGame::knownButNotFreeCityIsAFault()

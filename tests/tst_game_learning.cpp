@@ -73,6 +73,9 @@ private slots:
     void nothingChangesWithoutAUsableName_data();
     void nothingChangesWithoutAUsableName();
     void knownNameInAnotherCaseIsAnError();
+    void pastedSeparatorsAreLearnedAsSpaces_data();
+    void pastedSeparatorsAreLearnedAsSpaces();
+    void cityKnownUnderAnotherSpellingIsAMove();
     void trustModeIgnoresLearningMode();
     void writeFailureKeepsTheCityFreeAndReports();
     void timeOutWhileTheDialogIsOpenEndsTheGameAtOnce();
@@ -159,6 +162,65 @@ void TestGameLearning::knownNameInAnotherCaseIsAnError()
     QCOMPARE(Form2->MemTableEh_T->totalRecordCount(), fixtureCities().size());
     QCOMPARE(fileBytes(game.path(u"Cities.txt"_s)), before);
     QCOMPARE(game.moves(), 0);
+}
+
+// A line break or '|' pasted into the word or the note reaches the city list as a space: the file
+// keeps one city a line, and the word confirmed again is the city learned.
+void TestGameLearning::pastedSeparatorsAreLearnedAsSpaces_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("proposed");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("bar") << u"нью|йорк"_s << u"Нью йорк"_s << u"нью йорк"_s;
+    QTest::newRow("line feed") << u"санта\nклара"_s << u"Санта клара"_s << u"санта клара"_s;
+    QTest::newRow("CR LF and TAB") << u"\tлас\r\nвегас\r\n"_s << u"Лас  вегас"_s << u"лас  вегас"_s;
+    QTest::newRow("line separator") << u"тель\u2028авив"_s << u"Тель авив"_s << u"тель авив"_s;
+}
+
+void TestGameLearning::pastedSeparatorsAreLearnedAsSpaces()
+{
+    QFETCH(QString, word);
+    QFETCH(QString, proposed);
+    QFETCH(QString, logged);
+    GameFixture game;
+    Form1->N3Click();
+    game.start();
+    QString shown;
+    game.answerer.queueDialog(fill(QString(), u"первая\r\nвторая|третья"_s, u"1=Россия"_s, &shown));
+    game.play(word);
+    QCOMPARE(game.answerer.messages(), QStringList{kLearned});
+    QCOMPARE(shown, proposed);
+    const QString line = u"1|"_s + proposed + u"|первая  вторая третья"_s;
+
+    QStringList lines;
+    QString error;
+    QVERIFY2(ReadTextLines(game.path(u"Cities.txt"_s), &lines, &error), qPrintable(error));
+    QCOMPARE(lines.size(), fixtureCities().size() + 1);   // one city a line
+    QVERIFY2(lines.contains(line), qPrintable(lines.join(u'/')));
+
+    // Confirmed again, the same word is the learned city: a move, no second dialog.
+    QTest::keyClick(Form1->CB_Word, Qt::Key_Return);
+    QCOMPARE(game.answerer.dialogsSeen(), 1);
+    QCOMPARE(game.answerer.messages().first(), kLearned);   // and the program's reply, if it has none
+    QCOMPARE(game.logRow(1), u"1|"_s + logged + u"|Россия|Игрок|первая  вторая третья"_s);
+
+    // Read again, the list gives back every city, the learned one whole.
+    QCOMPARE(Form2->LoadCities(), fixtureCities().size() + 1);
+    QCOMPARE(Form2->MemTableEh_T->totalRecordCount(), fixtureCities().size() + 1);
+    QVERIFY(Form2->MemTableEh_T->locate(u"CITY", proposed, MemTable::LocateOptions()));
+    QCOMPARE(Form2->MemTableEh_T->stringValue(u"NOTE"), u"первая  вторая третья"_s);
+}
+
+// Learning never proposes a city the lists know under another spelling.
+void TestGameLearning::cityKnownUnderAnotherSpellingIsAMove()
+{
+    GameFixture game(fixtureCountries(), fixtureCities() + QStringList{u"1|Ростов-на-Дону|"_s});
+    Form1->N3Click();
+    game.start();
+    game.play(u"Ростов на Дону"_s);
+    QCOMPARE(game.answerer.dialogsSeen(), 0);
+    QCOMPARE(game.logRow(1), u"1|Ростов на Дону|Россия|Игрок|"_s);
+    QVERIFY(game.isUsed(u"Ростов-на-Дону"_s));
 }
 
 void TestGameLearning::trustModeIgnoresLearningMode()

@@ -304,9 +304,13 @@ void TestHostileLists::malformedText_data()
     for (int b = 1; b < 256; ++b)
         if (b != '\t' && b != '\n' && b != '\r' && b != '|')
             everyByte += char(b);
+    // Control characters and DEL are stored as spaces.
+    QString everyChar = QStringDecoder("windows-1251").decode(everyByte.mid(2));
+    for (QChar& c : everyChar)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = u' ';
     QTest::newRow("every byte value in a name")
-        << ansi(QStringLiteral("7|Москва\r\n")) + everyByte << 2
-        << QStringList{QStringLiteral("Москва"), QString(QStringDecoder("windows-1251").decode(everyByte.mid(2)))};
+        << ansi(QStringLiteral("7|Москва\r\n")) + everyByte << 2 << QStringList{QStringLiteral("Москва"), everyChar};
     QTest::newRow("ten thousand delimiters around the fields")
         << "7" + QByteArray(10000, '|') + ansi(QStringLiteral("Москва")) + QByteArray(10000, '\t') + "note" + QByteArray(10000, '|')
         << 1 << QStringList{QStringLiteral("Москва")};

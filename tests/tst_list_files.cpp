@@ -5,6 +5,7 @@
 #include "support/filesizelimit.h"
 #include "kvel_000_str.h"
 #include "kvel_02_DB.h"
+#include "platform/cityfacts.h"
 #include "platform/memtable.h"
 #include "platform/textfile.h"
 
@@ -153,6 +154,7 @@ private slots:
     void textEndsAtFirstNul();
     void missingCityFileEmptiesTables();
     void unreadableCityFileIsReported();
+    void factsAreTheFileAsLoaded();
 
     void addCity_data();
     void addCity();
@@ -161,7 +163,7 @@ private slots:
 
     void saveAndReloadKeepsEveryCity();
     void saveOutsideWindows1251KeepsEveryCharacter();
-    void noteWithBarComesBackCut();
+    void noteWithBarComesBackWhole();
     void namelessRowIsNotSaved();
     void failedSaveKeepsFileAndCities_data();
     void failedSaveKeepsFileAndCities();
@@ -320,6 +322,40 @@ void TestListFiles::unreadableCountryFileIsReported()
     QVERIFY(lists.form.lastError().isEmpty());
 }
 
+// The facts file is read by LoadFacts and turned into the table when first asked for: what is found
+// is the file as it was at the load, whatever happened to it since.
+void TestListFiles::factsAreTheFileAsLoaded()
+{
+    Lists lists;
+    const QString facts = QStringLiteral("CityFacts.txt");
+    QVERIFY(lists.put(facts, "; comment\r\n643|\xcc\xee\xf1\xea\xe2\xe0|12506468|55.7522|37.6156\r\n"
+                             "643|\xec\xee\xf1\xea\xe2\xe0|1|1|1\r\n112|\xcc\xe8\xed\xf1\xea|1996553\r\n"));
+    QCOMPARE(lists.form.LoadFacts(), 4);
+    QVERIFY(lists.form.lastError().isEmpty());
+    QVERIFY(lists.put(facts, "643|\xd2\xe2\xe5\xf0\xfc|400000\r\n"));   // changed after the load
+
+    const CityFacts& table = lists.form.Facts();
+    QCOMPARE(table.count(), 2);   // the second Москва is the same city
+    QCOMPARE(table.population(u"москва"), qint64(12506468));
+    QCOMPARE(table.population(u"Минск"), qint64(1996553));
+    QVERIFY(!table.find(u"Тверь"));
+    QCOMPARE(&lists.form.Facts(), &table);
+    QCOMPARE(lists.form.Facts().count(), 2);
+
+    // A load that finds no file leaves no facts, also none pending from an earlier load.
+    QCOMPARE(lists.form.LoadFacts(), 1);
+    QVERIFY(QFile::remove(lists.path(facts)));
+    QCOMPARE(lists.form.LoadFacts(), 0);
+    QVERIFY(lists.form.lastError().isEmpty());
+    QCOMPARE(lists.form.Facts().count(), 0);
+
+    // An unreadable file is reported by the load itself.
+    QVERIFY(QDir(lists.dir.path()).mkdir(facts));
+    QCOMPARE(lists.form.LoadFacts(), 0);
+    QVERIFY2(!reasonAfterPath(lists.form.lastError(), lists.path(facts)).isEmpty(), qPrintable(lists.form.lastError()));
+    QCOMPARE(lists.form.Facts().count(), 0);
+}
+
 void TestListFiles::cityLinesTakenOrSkipped()
 {
     Lists lists;
@@ -440,7 +476,10 @@ void TestListFiles::addCity_data()
     QTest::newRow("trimmed") << QStringLiteral("\t Тула \x01") << QStringLiteral("  пряники\t") << QStringLiteral("71|Тула|пряники|0");
     QTest::newRow("other case") << QStringLiteral("МОСКВА") << QStringLiteral("") << QStringLiteral("");
     QTest::newRow("other case, yo") << QStringLiteral("ёлкино") << QStringLiteral("") << QStringLiteral("");
-    QTest::newRow("ye is not yo") << QStringLiteral("Елкино") << QStringLiteral("") << QStringLiteral("71|Елкино||0");
+    QTest::newRow("ye for yo: the same city") << QStringLiteral("Елкино") << QStringLiteral("") << QStringLiteral("");
+    QTest::newRow("hyphen for space: the same city") << QStringLiteral("Москва-") << QStringLiteral("") << QStringLiteral("");
+    QTest::newRow("line breaks and bars become spaces") << QStringLiteral("Нью\r\nЙорк|") << QStringLiteral("a|b\n")
+                                                        << QStringLiteral("71|Нью  Йорк|a b|0");
     QTest::newRow("known after trimming") << QStringLiteral("  Москва  ") << QStringLiteral("") << QStringLiteral("");
     QTest::newRow("spaces only") << QStringLiteral("   ") << QStringLiteral("note") << QStringLiteral("");
     QTest::newRow("control characters only") << QStringLiteral("\t\x01\r\n") << QStringLiteral("") << QStringLiteral("");
@@ -606,14 +645,15 @@ void TestListFiles::namelessRowIsNotSaved()
     QCOMPARE(readAll(lists.path(QStringLiteral("Cities.txt"))), QByteArray("71|\xD2\xF3\xEB\xE0|\r\n"));
 }
 
-void TestListFiles::noteWithBarComesBackCut()
+// A field separator in a note is stored as a space, so the note comes back whole.
+void TestListFiles::noteWithBarComesBackWhole()
 {
     Lists lists;
     QVERIFY(lists.form.AddCity(QStringLiteral("Тула"), QStringLiteral("a|b"), 71));
     QCOMPARE(lists.form.SaveCities(), 1);
-    QCOMPARE(readAll(lists.path(QStringLiteral("Cities.txt"))), QByteArray("71|\xD2\xF3\xEB\xE0|a|b\r\n"));
+    QCOMPARE(readAll(lists.path(QStringLiteral("Cities.txt"))), QByteArray("71|\xD2\xF3\xEB\xE0|a b\r\n"));
     QCOMPARE(lists.form.LoadCities(), 1);
-    QCOMPARE(cities(lists.form), QStringList{"71|Тула|a|0"});
+    QCOMPARE(cities(lists.form), QStringList{"71|Тула|a b|0"});
 }
 
 void TestListFiles::failedSaveKeepsFileAndCities_data()
@@ -667,7 +707,7 @@ void TestListFiles::failedSaveKeepsFileAndCities()
     const QString reason = reasonAfterPath(lists.form.lastError(), target);
     QVERIFY2(!reason.isEmpty() && reason != QStringLiteral("Unknown error"), qPrintable(lists.form.lastError()));
     if (how == u"full")
-        QCOMPARE(reason, qt_error_string(EFBIG));
+        QCOMPARE(reason, QStringLiteral("файл слишком велик"));
     if (how != u"folder")
         QCOMPARE(readAll(lists.path(QStringLiteral("Cities.txt"))), oldFile);
     QCOMPARE(entries(), entriesBefore);   // no temporary file left behind

@@ -87,8 +87,8 @@ void TestSaveFaults::failedSaveLosesNothing_data()
 
     QTest::newRow("Cities.txt is a folder") << Fault::CitiesIsFolder << QStringLiteral("directory");
     QTest::newRow("program folder under a regular file") << Fault::FolderUnderFile << QString::fromLocal8Bit(std::strerror(ENOTDIR));
-    QTest::newRow("program folder removed") << Fault::FolderGone << QString::fromLocal8Bit(std::strerror(ENOENT));
-    QTest::newRow("file size limit during the write") << Fault::FileTooLarge << QString::fromLocal8Bit(std::strerror(EFBIG));
+    QTest::newRow("program folder removed") << Fault::FolderGone << QStringLiteral("нет такого файла или папки");
+    QTest::newRow("file size limit during the write") << Fault::FileTooLarge << QStringLiteral("файл слишком велик");
     QTest::newRow("file name too long") << Fault::NameTooLong << QString::fromLocal8Bit(std::strerror(ENAMETOOLONG));
 }
 

@@ -18,7 +18,7 @@ private slots:
 
     void nextLetter_data();
     void nextLetter();
-    void findCityRowIgnoresCaseAndTheHeader();
+    void findCityRowSearchesTheMovesOnly();
     void initGameGridLeavesHeaderAndOneEmptyRow();
     void appendMoveNumbersRowsAndKeepsAnEmptyLastRow();
     void programMoveTakesFirstFreeCityInFileOrder();
@@ -66,18 +66,24 @@ void TestTurnCore::nextLetter()
     QCOMPARE(game.letter(), letter);
 }
 
-void TestTurnCore::findCityRowIgnoresCaseAndTheHeader()
+// A repeat is the same city however it is written; the header row names no city.
+void TestTurnCore::findCityRowSearchesTheMovesOnly()
 {
     GameFixture game;
+    QCOMPARE(Form1->FindCityRow(u"Город"_s), -1);   // the header alone
     Form1->AppendMove(u"Москва"_s, u"Россия"_s, u"Игрок"_s, QString());
+    Form1->AppendMove(u"Орёл"_s, u"Россия"_s, u"Программа"_s, QString());
+    Form1->AppendMove(u"Ростов-на-Дону"_s, u"Россия"_s, u"Игрок"_s, QString());
     Form1->AppendMove(u"Город"_s, QString(), u"Программа"_s, QString());
     QCOMPARE(Form1->FindCityRow(u"москва"_s), 1);
     QCOMPARE(Form1->FindCityRow(u"  МОСКВА\t"_s), 1);
+    QCOMPARE(Form1->FindCityRow(u"Орел"_s), 2);
+    QCOMPARE(Form1->FindCityRow(u"ростов на дону"_s), 3);
     QCOMPARE(Form1->FindCityRow(u"Тверь"_s), -1);
+    QCOMPARE(Form1->FindCityRow(u"Ростов"_s), -1);
     QCOMPARE(Form1->FindCityRow(u"   "_s), -1);
-    // The header matches first, so a word equal to it is never a repeat, even when logged.
-    QCOMPARE(Form1->FindCityRow(u"город"_s), -1);
-    QCOMPARE(Form1->FindCityRow(u"Город"_s), -1);
+    QCOMPARE(Form1->FindCityRow(u" - "_s), -1);    // not the empty last row
+    QCOMPARE(Form1->FindCityRow(u"город"_s), 4);   // named in the game: a repeat
 }
 
 void TestTurnCore::initGameGridLeavesHeaderAndOneEmptyRow()

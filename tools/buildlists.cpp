@@ -2,6 +2,7 @@
 
 #include "listfile.h"
 #include "listtext.h"
+#include "platform/cityname.h"
 
 #include <QCollator>
 #include <QHash>
@@ -87,7 +88,8 @@ QList<CityEntry> ChooseCities(const QList<GeoCity>& cities, const QList<CountryE
         Pick pick{{*code, name, note}, city.population, !russianRegion.isEmpty(),
                   note.isEmpty() && !region.trimmed().isEmpty()};
 
-        const QString key = name.toCaseFolded();
+        // One place per name as the game tells names apart: it would take the second for the first.
+        const QString key = FoldCityName(name);
         const auto known = byName.constFind(key);
         if (known == byName.constEnd()) {
             byName.insert(key, picks.size());

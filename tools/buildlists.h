@@ -38,8 +38,8 @@ struct CityChoiceStats {
 QList<CountryEntry> ChooseCountries(const QList<IsoCountry>& iso, const QList<GeoCity>& cities,
                                     QStringList* dropped);
 
-// One entry per city name (ignoring case), the most populous place of that name, in the order of
-// the input; only cities of the given countries. A region GeoNames names only in Latin letters
+// One entry per city name as the game compares names (FoldCityName), the most populous place of
+// that name, in the order of the input; only cities of the given countries. A region GeoNames names only in Latin letters
 // takes its Russian name from the subdivisions where they have it.
 QList<CityEntry> ChooseCities(const QList<GeoCity>& cities, const QList<CountryEntry>& countries,
                               const SubdivisionNames& regions, CityChoiceStats* stats);

@@ -1,13 +1,21 @@
 // The game's start-up as the main block runs it, ended the moment Start becomes usable, for
-// bench_startup to time as a whole process. The list files are read from the folder given.
+// bench_startup to time as a whole process. The list files (Countries.txt, Cities.txt,
+// CityFacts.txt) are read from the folder given; a folder without them starts the game empty.
 //
-//   startup_game <folder holding Countries.txt and Cities.txt>
+//   startup_game <program folder> [--facts]
+//
+// With --facts the facts table is asked for as Start becomes usable, so that the time includes
+// turning the facts file, read at the first tick, into the table (which otherwise waits until
+// something needs it).
 //
 // Exit status 0 when Start became usable; 2 for bad arguments; 3 when it never did; 4 when a
-// message box came up (a list could not be read), which would otherwise wait for an answer.
+// message box came up (a list could not be read), which would otherwise wait for an answer;
+// 5 when --facts found no facts.
 
 #include "kvel_000_str.h"
 #include "kvel_01_main.h"
+#include "kvel_02_DB.h"
+#include "platform/cityfacts.h"
 
 #include "startup_end.h"
 
@@ -18,15 +26,24 @@
 #include <QPushButton>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
 class StartWatcher : public QObject {
+public:
+    explicit StartWatcher(bool withFacts) : m_withFacts(withFacts) {}
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::EnabledChange && watched == Form1->SB_start && Form1->SB_start->isEnabled())
+        if (event->type() == QEvent::EnabledChange && watched == Form1->SB_start && Form1->SB_start->isEnabled()) {
+            if (m_withFacts && Form2->Facts().count() == 0) {
+                std::fprintf(stderr, "startup_game: no facts were loaded\n");
+                endNow(5);
+            }
             endAfterThisEvent(0);
+        }
         if (event->type() == QEvent::Show) {
             if (auto* box = qobject_cast<QMessageBox*>(watched)) {
                 std::fprintf(stderr, "startup_game: %s\n", qPrintable(box->text()));
@@ -35,31 +52,26 @@ protected:
         }
         return false;
     }
+
+private:
+    const bool m_withFacts;
 };
 
-bool hasLists(const QString& folder)
-{
-    for (const char* name : {"Countries.txt", "Cities.txt"}) {
-        const QFileInfo file(QDir(folder).filePath(QLatin1String(name)));
-        if (!file.isFile() || !file.isReadable()) {
-            std::fprintf(stderr, "startup_game: %s cannot be read\n", qPrintable(file.filePath()));
-            return false;
-        }
-    }
-    return true;
-}
 
 }   // namespace
 
 int main(int argc, char* argv[])
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: startup_game <folder holding Countries.txt and Cities.txt>\n");
+    const bool withFacts = argc == 3 && std::strcmp(argv[2], "--facts") == 0;
+    if (argc != 2 && !withFacts) {
+        std::fprintf(stderr, "usage: startup_game <program folder> [--facts]\n");
         return 2;
     }
     const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
-    if (!hasLists(folder))
+    if (!QFileInfo(folder).isDir()) {
+        std::fprintf(stderr, "startup_game: %s is not a folder\n", qPrintable(folder));
         return 2;
+    }
 
     // As src/main.cpp, with the program folder moved to the prepared lists.
     QApplication app(argc, argv);
@@ -68,7 +80,7 @@ int main(int argc, char* argv[])
     CreateForms();
     ProgramDir = folder + QLatin1Char('/');   // read at the first tick, not before
 
-    StartWatcher watcher;
+    StartWatcher watcher(withFacts);
     app.installEventFilter(&watcher);
     giveUpAfter(30000);
 

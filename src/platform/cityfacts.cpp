@@ -1,26 +1,16 @@
 #include "platform/cityfacts.h"
 
 #include "platform/cityname.h"
+#include "platform/textfile.h"
+
+#include <charconv>
+#include <limits>
+#include <type_traits>
+#include <utility>
 
 namespace {
 
-// The fields of a line split at TAB and |, runs counting as one separator.
-std::vector<QStringView> splitFields(QStringView line, int wanted)
-{
-    std::vector<QStringView> fields;
-    qsizetype start = -1;
-    for (qsizetype i = 0; i <= line.size() && int(fields.size()) < wanted; ++i) {
-        const bool delimiter = i == line.size() || line[i] == u'\t' || line[i] == u'|';
-        if (delimiter) {
-            if (start >= 0)
-                fields.push_back(line.mid(start, i - start));
-            start = -1;
-        } else if (start < 0) {
-            start = i;
-        }
-    }
-    return fields;
-}
+constexpr int kFields = 5;
 
 QStringView trimmed(QStringView s)
 {
@@ -32,10 +22,42 @@ QStringView trimmed(QStringView s)
     return s.mid(b, e - b);
 }
 
+// A number as QStringView::toDouble and toLongLong read it in the C locale, without their cost,
+// which was most of the load: ASCII only, an optional sign, nothing after the number.
+template <class Number> Number number(QStringView text, bool* ok)
+{
+    char ascii[64];
+    *ok = false;
+    if (text.size() >= qsizetype(sizeof ascii)) {
+        if constexpr (std::is_floating_point_v<Number>)
+            return text.toDouble(ok);
+        else
+            return text.toLongLong(ok);
+    }
+    qsizetype n = 0;
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return 0;
+        ascii[n++] = char(c.unicode());
+    }
+    const char* begin = ascii;
+    if (n > 1 && ascii[0] == '+' && ascii[1] != '-')
+        ++begin;   // from_chars takes no plus sign
+    Number v = 0;
+    const auto [end, error] = std::from_chars(begin, ascii + n, v);
+    *ok = error == std::errc() && end == ascii + n && begin != end;
+    return v;
+}
+
+double decimal(QStringView text, bool* ok)
+{
+    return number<double>(text, ok);
+}
+
 double coordinate(QStringView text, double limit)
 {
     bool ok = false;
-    const double v = trimmed(text).toDouble(&ok);
+    const double v = decimal(trimmed(text), &ok);
     return ok && std::isfinite(v) && v >= -limit && v <= limit ? v : std::nan("");
 }
 
@@ -45,10 +67,37 @@ void CityFacts::clear()
 {
     m_facts.clear();
     m_byFoldedName.clear();
+    m_pendingText.clear();
+}
+
+void CityFacts::setText(QString text)
+{
+    clear();
+    m_pendingText = std::move(text);
+}
+
+void CityFacts::readPendingText() const
+{
+    if (m_pendingText.isEmpty())
+        return;
+    const QString text = std::exchange(m_pendingText, QString());
+    auto* self = const_cast<CityFacts*>(this);
+    CityFact fact;
+    ForEachLine(text, [self, &fact](QStringView line) {
+        if (ParseFactLine(line, &fact))
+            self->add(std::move(fact));
+    });
+}
+
+const std::vector<CityFact>& CityFacts::facts() const
+{
+    readPendingText();
+    return m_facts;
 }
 
 bool CityFacts::add(CityFact fact)
 {
+    readPendingText();
     const QString key = FoldCityName(fact.city);
     if (key.isEmpty() || m_byFoldedName.contains(key))
         return false;
@@ -59,6 +108,7 @@ bool CityFacts::add(CityFact fact)
 
 const CityFact* CityFacts::find(QStringView city) const
 {
+    readPendingText();
     const auto it = m_byFoldedName.constFind(FoldCityName(city));
     return it == m_byFoldedName.constEnd() ? nullptr : &m_facts[size_t(*it)];
 }
@@ -74,22 +124,23 @@ bool ParseFactLine(QStringView raw, CityFact* fact)
     const QStringView line = trimmed(raw);
     if (line.isEmpty() || line[0] == u'*' || line[0] == u'/' || line[0] == u';')
         return false;
-    const std::vector<QStringView> f = splitFields(line, 5);
-    if (f.size() < 2)
+    QStringView f[kFields];
+    const int fields = SplitFields(line, f, kFields);
+    if (fields < 2)
         return false;
     CityFact out;
     bool ok = false;
-    out.countryCode = trimmed(f[0]).toInt(&ok);
-    if (!ok)
-        out.countryCode = 0;
+    const qint64 code = number<qint64>(trimmed(f[0]), &ok);
+    out.countryCode = ok && code >= std::numeric_limits<qint32>::min() && code <= std::numeric_limits<qint32>::max()
+                          ? qint32(code) : 0;
     out.city = CleanStoredText(f[1]);
     if (out.city.isEmpty())
         return false;
-    if (f.size() > 2) {
-        const qint64 population = trimmed(f[2]).toLongLong(&ok);
+    if (fields > 2) {
+        const qint64 population = number<qint64>(trimmed(f[2]), &ok);
         out.population = ok && population > 0 ? population : 0;
     }
-    if (f.size() > 4) {
+    if (fields > 4) {
         out.latitude = coordinate(f[3], 90.0);
         out.longitude = coordinate(f[4], 180.0);
         if (!out.hasCoordinates())

@@ -20,22 +20,31 @@ struct CityFact {
     bool hasCoordinates() const { return !std::isnan(latitude) && !std::isnan(longitude); }
 };
 
+// The table can be given the facts file's text instead of its facts: the lines are made into facts
+// when the table is first asked anything, so that a program start that needs no population yet
+// does not pay for them (they cost as much as the city list).
 class CityFacts {
 public:
     void clear();
+    // Replaces the table with the lines of a facts file (ParseFactLine), read when first asked.
+    void setText(QString text);
     // Adds a city's facts; false (and nothing added) when the name is empty or already present.
     bool add(CityFact fact);
 
     const CityFact* find(QStringView city) const;     // nullptr when the city has no facts
     qint64 population(QStringView city) const;        // 0 when not known
 
-    int count() const { return int(m_facts.size()); }
-    const CityFact& at(int i) const { return m_facts[size_t(i)]; }
-    const std::vector<CityFact>& all() const { return m_facts; }
+    int count() const { return int(facts().size()); }
+    const CityFact& at(int i) const { return facts()[size_t(i)]; }
+    const std::vector<CityFact>& all() const { return facts(); }
 
 private:
-    std::vector<CityFact> m_facts;
-    QHash<QString, int> m_byFoldedName;
+    const std::vector<CityFact>& facts() const;
+    void readPendingText() const;
+
+    mutable std::vector<CityFact> m_facts;
+    mutable QHash<QString, int> m_byFoldedName;
+    mutable QString m_pendingText;   // given by setText, not yet made into facts
 };
 
 // One line of the facts file, "country code|city|population|latitude|longitude", with the list

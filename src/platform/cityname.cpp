@@ -2,6 +2,8 @@
 
 #include <QChar>
 
+#include <algorithm>
+
 namespace {
 
 bool isSeparator(char32_t c)
@@ -13,16 +15,78 @@ bool isSeparator(char32_t c)
 }
 
 // Simple case folding, inline for ASCII and the basic Cyrillic block (names are mostly these).
-char32_t foldLetter(char32_t c)
+inline char32_t foldCase(char32_t c)
 {
+    if (c - 0x0430u < 0x20u)
+        return c;   // а to я: most letters of most names
     if (c < 0x80)
         return (c >= u'A' && c <= u'Z') ? c + 0x20 : c;
     if (c >= 0x0400 && c < 0x0460)
-        c = c < 0x0410 ? c + 0x50 : c < 0x0430 ? c + 0x20 : c;
-    else
-        c = QChar::toCaseFolded(c);
+        return c < 0x0410 ? c + 0x50 : c < 0x0430 ? c + 0x20 : c;
+    return QChar::toCaseFolded(c);
+}
+
+inline char32_t foldLetter(char32_t c)
+{
+    c = foldCase(c);
     return c == u'ё' ? u'е' : c;
 }
+
+char32_t firstCodePoint(QStringView s)
+{
+    if (s.isEmpty())
+        return 0;
+    char32_t c = s.front().unicode();
+    if (QChar::isHighSurrogate(c) && s.size() > 1 && s[1].isLowSurrogate())
+        c = QChar::surrogateToUcs4(s[0], s[1]);
+    return c;
+}
+
+// The folded form of a name, one code point at a time, so that hashing and comparing need not
+// build it: the loaders hash every name of the list.
+class FoldedReader {
+public:
+    explicit FoldedReader(QStringView name) : m_name(name) {}
+
+    // The next code point of the folded form (a separator run reads as one space); 0 at the end.
+    char32_t next()
+    {
+        if (m_held) {
+            const char32_t c = m_held;
+            m_held = 0;
+            return c;
+        }
+        bool separated = false;
+        while (m_pos < m_name.size()) {
+            char32_t c = m_name[m_pos++].unicode();
+            if (QChar::isHighSurrogate(c) && m_pos < m_name.size() && m_name[m_pos].isLowSurrogate())
+                c = QChar::surrogateToUcs4(char16_t(c), m_name[m_pos++].unicode());
+            if (isSeparator(c)) {
+                separated = true;
+                continue;
+            }
+            c = foldLetter(c);
+            if (separated && m_started) {
+                m_held = c;
+                return u' ';
+            }
+            m_started = true;
+            return c;
+        }
+        m_endsInSeparator = separated && m_started;
+        return 0;
+    }
+
+    // After next() returned 0: whether a separator run followed the last letter.
+    bool endsInSeparator() const { return m_endsInSeparator; }
+
+private:
+    QStringView m_name;
+    qsizetype m_pos = 0;
+    char32_t m_held = 0;
+    bool m_started = false;
+    bool m_endsInSeparator = false;
+};
 
 void appendCodePoint(QString& out, char32_t c)
 {
@@ -40,37 +104,80 @@ QString FoldCityName(QStringView name)
 {
     QString out;
     out.reserve(name.size());
-    bool pendingSeparator = false;
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        char32_t c = name[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(name[i], name[i + 1]);
-            ++i;
-        }
-        if (isSeparator(c)) {
-            pendingSeparator = !out.isEmpty();
-            continue;
-        }
-        if (pendingSeparator) {
-            out.append(u' ');
-            pendingSeparator = false;
-        }
-        appendCodePoint(out, foldLetter(c));
-    }
+    FoldedReader reader(name);
+    while (const char32_t c = reader.next())
+        appendCodePoint(out, c);
     return out;
 }
 
 bool SameCityName(QStringView a, QStringView b)
 {
-    return FoldCityName(a) == FoldCityName(b);
+    FoldedReader ra(a), rb(b);
+    for (;;) {
+        const char32_t c = ra.next();
+        if (c != rb.next())
+            return false;
+        if (c == 0)
+            return true;
+    }
+}
+
+bool CityNameStartsWith(QStringView name, QStringView prefix)
+{
+    FoldedReader rn(name), rp(prefix);
+    for (;;) {
+        const char32_t p = rp.next();
+        const char32_t n = rn.next();
+        if (p == 0) {
+            if (!rp.endsInSeparator())
+                return true;
+            // The prefix's separator: the name goes on after one, or ends in one here.
+            return n == u' ' || (n == 0 && rn.endsInSeparator());
+        }
+        if (n != p)
+            return false;
+    }
+}
+
+size_t FoldedCityNameHash(QStringView name)
+{
+    size_t h = 1469598103934665603ull;
+    FoldedReader reader(name);
+    while (const char32_t c = reader.next())
+        h = (h ^ c) * 1099511628211ull;
+    return h ^ (h >> 29);
+}
+
+char32_t FoldedCityNameFirst(QStringView name)
+{
+    return FoldedReader(name).next();
+}
+
+char32_t CaseFoldedFirst(QStringView text)
+{
+    return foldCase(firstCodePoint(text));
+}
+
+namespace {
+
+inline bool isUnstorable(QChar ch)
+{
+    const char16_t c = ch.unicode();
+    return c < 0x20 || c == 0x7F || c == 0x2028 || c == 0x2029 || c == u'|';
+}
+
+} // namespace
+
+bool IsUnstorableChar(QChar c)
+{
+    return isUnstorable(c);
 }
 
 QString CleanStoredText(QStringView text)
 {
     QString out = text.toString();
     for (QChar& ch : out) {
-        const char16_t c = ch.unicode();
-        if (c < 0x20 || c == 0x7F || c == 0x2028 || c == 0x2029 || c == u'|')
+        if (isUnstorable(ch))
             ch = u' ';
     }
     qsizetype begin = 0, end = out.size();
@@ -79,4 +186,12 @@ QString CleanStoredText(QStringView text)
     while (end > begin && out[end - 1] == u' ')
         --end;
     return out.mid(begin, end - begin);
+}
+
+QString CleanStoredText(const QString& text)
+{
+    // Most names and notes need nothing: the loaders clean every field of a list.
+    const bool clean = std::none_of(text.begin(), text.end(), isUnstorable)
+        && (text.isEmpty() || (text.front() != u' ' && text.back() != u' '));
+    return clean ? text : CleanStoredText(QStringView(text));
 }

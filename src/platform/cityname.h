@@ -12,7 +12,24 @@ QString FoldCityName(QStringView name);
 // Whether two names are the same city by FoldCityName.
 bool SameCityName(QStringView a, QStringView b);
 
+// Whether the folded form of `name` begins with that of `prefix`. A prefix that ends in a
+// separator asks for a separator after it: "Ростов " matches Ростов-на-Дону, not Ростовка.
+bool CityNameStartsWith(QStringView name, QStringView prefix);
+
+// A hash of the folded form, for indexes keyed by it: names that are the same city, and names
+// equal ignoring case, hash alike.
+size_t FoldedCityNameHash(QStringView name);
+
+// The first code point of the folded form; 0 for a name of separators only.
+char32_t FoldedCityNameFirst(QStringView name);
+// The first code point with its letter case folded, nothing else (Ё stays Ё); 0 for an empty text.
+char32_t CaseFoldedFirst(QStringView text);
+
 // The text of a stored name or note: control characters (TAB, CR and LF included), DEL, the
 // Unicode line and paragraph separators and the field separator `|` become spaces, then the
 // spaces at both ends go. Nothing is cut short.
 QString CleanStoredText(QStringView text);
+// The same rule; a text that needs no change is returned as it is, without a copy.
+QString CleanStoredText(const QString& text);
+// Whether `c` is a character that CleanStoredText turns into a space.
+bool IsUnstorableChar(QChar c);

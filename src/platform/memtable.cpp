@@ -1,65 +1,24 @@
 #include "platform/memtable.h"
 
+#include "platform/cityname.h"
+#include "platform/memtable_index.h"
+
 #include <QCollator>
 #include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <bit>
 #include <numeric>
-#include <unordered_map>
 
 namespace {
 
 enum FilterOp { Less = 1, LessEqual, Equal, GreaterEqual, Greater, NotEqual };
-
-// Unicode simple case folding, worked out inline for ASCII and the basic Cyrillic block: the
-// loaders hash every name, and Qt's lookup is a call per character.
-char32_t foldCase(char32_t c)
-{
-    if (c < 0x80)
-        return (c >= u'A' && c <= u'Z') ? c + 0x20 : c;
-    if (c >= 0x0400 && c < 0x0460)
-        return c < 0x0410 ? c + 0x50 : c < 0x0430 ? c + 0x20 : c;
-    return QChar::toCaseFolded(c);
-}
-
-char32_t foldedCodePoint(QStringView s)
-{
-    if (s.isEmpty())
-        return 0;
-    char32_t c = s.front().unicode();
-    if (QChar::isHighSurrogate(c) && s.size() > 1 && s[1].isLowSurrogate())
-        c = QChar::surrogateToUcs4(s[0], s[1]);
-    return foldCase(c);
-}
-
-// Consistent with QString::compare(..., Qt::CaseInsensitive): both fold code point by code point.
-size_t foldedHash(QStringView s)
-{
-    size_t h = 1469598103934665603ull;
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        char32_t c = s[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(s[i], s[i + 1]);
-            ++i;
-        }
-        h = (h ^ foldCase(c)) * 1099511628211ull;
-    }
-    return h ^ (h >> 29);
-}
 
 // QCollator keeps letter case in the sort keys of the C locale (no language set, as under
 // LC_ALL=C) whatever its case setting: there the case is folded first.
 QCollatorSortKey sortKeyIgnoringCase(const QCollator& collator, bool cLocale, const QString& s)
 {
     return collator.sortKey(cLocale ? s.toCaseFolded() : s);
-}
-
-size_t intHash(qint32 v)
-{
-    quint64 x = quint32(v) * 0x9E3779B97F4A7C15ull;
-    return size_t(x ^ (x >> 32));
 }
 
 } // namespace
@@ -90,41 +49,6 @@ void SortIgnoringCase(QStringList& items)
     items = std::move(sorted);
 }
 
-// Hash of a field's value to the records that hold it. Chains run in record order, so that a
-// lookup stops at its first visible match: at a million records every further link is a cache miss.
-struct MemTable::ExactIndex {
-    std::vector<qint32> heads;
-    std::vector<qint32> tails;
-    std::vector<qint32> next;
-    std::vector<quint32> hashes;   // per record: growing re-buckets them without hashing again
-
-    void reset(size_t buckets)
-    {
-        heads.assign(buckets, -1);
-        tails.assign(buckets, -1);
-    }
-    void link(qint32 row)
-    {
-        const size_t h = hashes[size_t(row)] & (heads.size() - 1);
-        next[size_t(row)] = -1;
-        if (tails[h] < 0)
-            heads[h] = row;
-        else
-            next[size_t(tails[h])] = row;
-        tails[h] = row;
-    }
-};
-
-// Per folded first letter, the records in record order; `hidden` counts the leading records of a
-// letter known to be filtered out, so that walks for that letter start past them.
-struct MemTable::PrefixIndex {
-    struct Letter {
-        std::vector<qint32> rows;
-        size_t hidden = 0;
-    };
-    std::unordered_map<char32_t, Letter> letters;
-};
-
 MemTable::MemTable(QString name) : m_name(std::move(name)) {}
 
 MemTable::~MemTable() = default;
@@ -132,12 +56,7 @@ MemTable::~MemTable() = default;
 int MemTable::addField(const Field& field)
 {
     m_fields.push_back(field);
-    Column column;
-    if (field.type == FieldType::String)
-        column.text.resize(size_t(m_count));
-    else
-        column.number.resize(size_t(m_count));
-    m_columns.push_back(std::move(column));
+    m_columns.emplace_back();   // every record empty: no storage yet
     m_exact.emplace_back();
     m_prefix.emplace_back();
     return int(m_fields.size()) - 1;
@@ -183,16 +102,27 @@ void MemTable::emptyTable()
     m_buffer.clear();
     if (m_state != State::Inactive)
         m_state = State::Browse;
-    for (Column& c : m_columns) {
-        c.text.clear();
-        c.number.clear();
-    }
+    for (Column& c : m_columns)
+        c = Column();
     m_count = 0;
+    m_reserved = 0;
     m_sortDirty = false;
     dropIndexes();
     m_current = -1;
     m_eof = m_bof = true;
     changed();
+}
+
+void MemTable::reserve(int records)
+{
+    m_reserved = records;
+    for (int f = 0; f < fieldCount(); ++f) {
+        Column& c = m_columns[size_t(f)];
+        if (c.stored && m_fields[size_t(f)].type == FieldType::String)
+            c.text.reserve(size_t(records));
+        else if (c.stored)
+            c.number.reserve(size_t(records));
+    }
 }
 
 // ---------------------------------------------------------------- filter
@@ -237,8 +167,7 @@ void MemTable::forgetHiddenRuns()
 {
     for (auto& index : m_prefix)
         if (index)
-            for (auto& [letter, entry] : index->letters)
-                entry.hidden = 0;
+            index->forgetHidden();
 }
 
 bool MemTable::visible(int row) const
@@ -250,7 +179,8 @@ bool MemTable::passesFilter(int row) const
 {
     if (m_filterField < 0)
         return true;
-    const qint64 v = m_columns[size_t(m_filterField)].number[size_t(row)];
+    const Column& c = m_columns[size_t(m_filterField)];
+    const qint64 v = c.stored ? c.number[size_t(row)] : 0;
     switch (m_filterOp) {
     case Less: return v < m_filterValue;
     case LessEqual: return v <= m_filterValue;
@@ -393,6 +323,7 @@ void MemTable::ensureSorted() const
     if (!m_sortDirty)
         return;
     m_sortDirty = false;
+    storeColumn(m_sortField);
     const std::vector<QString>& keysText = m_columns[size_t(m_sortField)].text;
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
@@ -406,7 +337,9 @@ void MemTable::ensureSorted() const
     std::stable_sort(order.begin(), order.end(),
                      [&](int a, int b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
     for (Column& c : m_columns) {
-        if (!c.text.empty()) {
+        if (!c.stored) {
+            continue;
+        } else if (!c.text.empty()) {
             std::vector<QString> t(static_cast<size_t>(m_count));
             for (int i = 0; i < m_count; ++i)
                 t[size_t(i)] = std::move(c.text[size_t(order[size_t(i)])]);
@@ -441,49 +374,32 @@ void MemTable::dropIndexes(int field)
     }
 }
 
-static size_t hashCell(const std::vector<QString>& text, const std::vector<qint32>& number, int row)
-{
-    return text.empty() ? intHash(number[size_t(row)]) : foldedHash(text[size_t(row)]);
-}
-
-MemTable::ExactIndex& MemTable::exactIndex(int field) const
+ExactIndex& MemTable::exactIndex(int field) const
 {
     ensureSorted();
     return exactIndexAsStored(field);
 }
 
-// The index over the records where they stand now. Records appended since it was built are
-// chained in; it is rebuilt when it would be more than half full.
-MemTable::ExactIndex& MemTable::exactIndexAsStored(int field) const
+// The index over the records where they stand now; records appended since it was built are
+// chained in.
+ExactIndex& MemTable::exactIndexAsStored(int field) const
 {
+    storeColumn(field);
     auto& slot = m_exact[size_t(field)];
-    const Column& c = m_columns[size_t(field)];
-    const size_t buckets = std::max<size_t>(16, std::bit_ceil(size_t(m_count) * 2 + 2));
-    if (!slot) {
+    if (!slot)
         slot = std::make_unique<ExactIndex>();
-        slot->reset(buckets);
-    } else if (slot->heads.size() < size_t(m_count) * 2) {
-        slot->reset(buckets);
-        for (qint32 r = 0; r < qint32(slot->hashes.size()); ++r)
-            slot->link(r);
-    }
-    for (int r = int(slot->hashes.size()); r < m_count; ++r) {
-        slot->hashes.push_back(quint32(hashCell(c.text, c.number, r)));
-        slot->next.push_back(-1);
-        slot->link(r);
-    }
+    const Column& c = m_columns[size_t(field)];
+    slot->catchUp(m_fields[size_t(field)].type == FieldType::String, c.text, c.number, m_count);
     return *slot;
 }
 
-MemTable::PrefixIndex& MemTable::prefixIndex(int field) const
+LetterIndex& MemTable::letterIndex(int field) const
 {
     ensureSorted();
     auto& slot = m_prefix[size_t(field)];
     if (!slot) {
-        slot = std::make_unique<PrefixIndex>();
-        const std::vector<QString>& text = m_columns[size_t(field)].text;
-        for (int r = 0; r < m_count; ++r)
-            slot->letters[foldedCodePoint(text[size_t(r)])].rows.push_back(r);
+        slot = std::make_unique<LetterIndex>();
+        slot->build(m_columns[size_t(field)].text, m_count);
     }
     return *slot;
 }
@@ -491,61 +407,40 @@ MemTable::PrefixIndex& MemTable::prefixIndex(int field) const
 // A record became visible: letters whose hidden run reaches past it must not skip it.
 void MemTable::noteVisible(int row)
 {
-    for (size_t f = 0; f < m_prefix.size(); ++f) {
-        if (!m_prefix[f])
-            continue;
-        auto it = m_prefix[f]->letters.find(foldedCodePoint(m_columns[f].text[size_t(row)]));
-        if (it == m_prefix[f]->letters.end())
-            continue;
-        auto& letter = it->second;
-        const size_t pos = size_t(std::lower_bound(letter.rows.begin(), letter.rows.end(), row) - letter.rows.begin());
-        letter.hidden = std::min(letter.hidden, pos);
-    }
+    for (size_t f = 0; f < m_prefix.size(); ++f)
+        if (m_prefix[f])
+            m_prefix[f]->noteVisible(m_columns[f].text, row);
 }
 
-int MemTable::findExact(int field, const QVariant& key, bool caseInsensitive) const
+namespace {
+
+TextMatch textMatch(MemTable::LocateOptions options)
+{
+    if (options & MemTable::FoldedName)
+        return TextMatch::SameCity;
+    return (options & MemTable::CaseInsensitive) ? TextMatch::IgnoringCase : TextMatch::Exact;
+}
+
+} // namespace
+
+int MemTable::findExact(int field, const QVariant& key, LocateOptions options) const
 {
     const Column& c = m_columns[size_t(field)];
-    const bool isText = m_fields[size_t(field)].type == FieldType::String;
-    const QString text = isText ? key.toString() : QString();
+    const RecordVisible isVisible = [this](int r) { return visible(r); };
+    if (m_fields[size_t(field)].type == FieldType::String)
+        return exactIndex(field).findText(c.text, key.toString(), textMatch(options), isVisible);
     bool ok = true;
-    const qint32 number = isText ? 0 : key.toInt(&ok);
-    if (!ok)
-        return -1;
-    ExactIndex& index = exactIndex(field);
-    const size_t h = (isText ? foldedHash(text) : intHash(number)) & (index.heads.size() - 1);
-    for (qint32 r = index.heads[h]; r >= 0; r = index.next[size_t(r)]) {
-        const bool match = isText ? (caseInsensitive ? SameTextIgnoringCase(c.text[size_t(r)], text)
-                                                     : c.text[size_t(r)] == text)
-                                  : c.number[size_t(r)] == number;
-        if (match && visible(r))
-            return r;
-    }
-    return -1;
+    const qint32 number = key.toInt(&ok);
+    return ok ? exactIndex(field).findNumber(c.number, number, isVisible) : -1;
 }
 
-int MemTable::findPrefix(int field, const QString& key) const
+int MemTable::findPrefix(int field, const QString& key, LocateOptions options) const
 {
-    const std::vector<QString>& text = m_columns[size_t(field)].text;
-    if (key.isEmpty())
+    const bool sameCity = options & FoldedName;
+    if (sameCity ? FoldedCityNameFirst(key) == 0 : key.isEmpty())
         return nextVisible(0, 1);
-    PrefixIndex& index = prefixIndex(field);
-    auto it = index.letters.find(foldedCodePoint(key));
-    if (it == index.letters.end())
-        return -1;
-    auto& letter = it->second;
-    for (size_t i = m_filtered ? letter.hidden : 0; i < letter.rows.size(); ++i) {
-        const int r = letter.rows[i];
-        if (!visible(r)) {
-            if (i == letter.hidden && m_filtered)
-                ++letter.hidden;
-            continue;
-        }
-        const QString& value = text[size_t(r)];
-        if (SameTextIgnoringCase(QStringView(value).left(key.size()), key))
-            return r;
-    }
-    return -1;
+    return letterIndex(field).findPrefix(m_columns[size_t(field)].text, key, sameCity, m_filtered,
+                                         [this](int r) { return visible(r); });
 }
 
 bool MemTable::locate(int field, const QVariant& key, LocateOptions options)
@@ -554,11 +449,12 @@ bool MemTable::locate(int field, const QVariant& key, LocateOptions options)
         return false;
     autoPost();
     ensureSorted();
+    storeColumn(field);
     int r = -1;
     const bool isText = m_fields[size_t(field)].type == FieldType::String;
     if (isText && (options & PartialKey)) {
-        if (options & CaseInsensitive) {
-            r = findPrefix(field, key.toString());
+        if (options & (CaseInsensitive | FoldedName)) {
+            r = findPrefix(field, key.toString(), options);
         } else {
             const QString k = key.toString();
             for (int i = 0; i < m_count && r < 0; ++i)
@@ -566,7 +462,7 @@ bool MemTable::locate(int field, const QVariant& key, LocateOptions options)
                     r = i;
         }
     } else {
-        r = findExact(field, key, options & CaseInsensitive);
+        r = findExact(field, key, options);
     }
     if (r < 0)
         return false;
@@ -580,18 +476,21 @@ bool MemTable::locate(QStringView field, const QVariant& key, LocateOptions opti
     return locate(fieldIndex(field), key, options);
 }
 
-bool MemTable::contains(int field, const QString& key) const
+bool MemTable::contains(int field, const QString& key, LocateOptions options) const
 {
     if (field < 0 || field >= fieldCount() || m_fields[size_t(field)].type != FieldType::String)
         return false;
     // Existence does not depend on record order: no need to sort a pending tail first.
     const ExactIndex& index = exactIndexAsStored(field);
-    const std::vector<QString>& text = m_columns[size_t(field)].text;
-    const size_t h = foldedHash(key) & (index.heads.size() - 1);
-    for (qint32 r = index.heads[h]; r >= 0; r = index.next[size_t(r)])
-        if (visible(r) && SameTextIgnoringCase(text[size_t(r)], key))
-            return true;
-    return false;
+    return index.findText(m_columns[size_t(field)].text, key, textMatch(options), [this](int r) { return visible(r); }) >= 0;
+}
+
+int MemTable::findOther(int field, const QString& key, LocateOptions options, int except) const
+{
+    if (field < 0 || field >= fieldCount() || m_fields[size_t(field)].type != FieldType::String)
+        return -1;
+    return exactIndex(field).findText(m_columns[size_t(field)].text, key, textMatch(options),
+                                      [except](int r) { return r != except; });
 }
 
 // ---------------------------------------------------------------- values
@@ -600,24 +499,53 @@ QVariant MemTable::cell(int row, int field) const
 {
     const Column& c = m_columns[size_t(field)];
     if (m_fields[size_t(field)].type == FieldType::String)
-        return c.text[size_t(row)];
-    return c.number[size_t(row)];
+        return c.stored ? c.text[size_t(row)] : QString();
+    return c.stored ? c.number[size_t(row)] : qint32(0);
+}
+
+void MemTable::storeColumn(int field) const
+{
+    Column& c = m_columns[size_t(field)];
+    if (c.stored)
+        return;
+    if (m_fields[size_t(field)].type == FieldType::String) {
+        c.text.reserve(size_t(std::max(m_count, m_reserved)));
+        c.text.resize(size_t(m_count));
+    } else {
+        c.number.reserve(size_t(std::max(m_count, m_reserved)));
+        c.number.resize(size_t(m_count));
+    }
+    c.stored = true;
 }
 
 void MemTable::storeCell(int row, int field, const QVariant& value)
 {
     Column& c = m_columns[size_t(field)];
+    // The loaders store a string or an int into every new record: read them without conversion.
     if (m_fields[size_t(field)].type == FieldType::String) {
-        c.text[size_t(row)] = value.typeId() == QMetaType::QString
-                                    ? *static_cast<const QString*>(value.constData())
-                                    : value.toString();
-    } else if (value.typeId() == QMetaType::Int) {
-        c.number[size_t(row)] = value.toInt();
+        QString text = value.metaType() == QMetaType::fromType<QString>()
+                           ? *static_cast<const QString*>(value.constData())
+                           : value.toString();
+        if (!c.stored && text.isEmpty())
+            return;
+        if (!c.stored)
+            storeColumn(field);
+        c.text[size_t(row)] = std::move(text);
+        return;
+    }
+    qint32 number = 0;
+    if (value.metaType() == QMetaType::fromType<int>()) {
+        number = *static_cast<const int*>(value.constData());
     } else {
         bool ok = false;
         const int v = value.toString().trimmed().toInt(&ok);
-        c.number[size_t(row)] = ok ? v : 0;
+        number = ok ? v : 0;
     }
+    if (!c.stored && number == 0)
+        return;
+    if (!c.stored)
+        storeColumn(field);
+    c.number[size_t(row)] = number;
 }
 
 QVariant MemTable::value(int field) const
@@ -683,6 +611,8 @@ void MemTable::insertBlankRow(int position)
     for (size_t f = 0; f < m_fields.size(); ++f) {
         Column& c = m_columns[f];
         const bool atEnd = position == m_count;   // appending: the usual case, and the cheap one
+        if (!c.stored)
+            continue;
         if (m_fields[f].type == FieldType::String && atEnd)
             c.text.emplace_back();
         else if (m_fields[f].type == FieldType::String)
@@ -701,6 +631,8 @@ void MemTable::removeRow(int position)
 {
     for (size_t f = 0; f < m_fields.size(); ++f) {
         Column& c = m_columns[f];
+        if (!c.stored)
+            continue;
         if (m_fields[f].type == FieldType::String)
             c.text.erase(c.text.begin() + position);
         else
@@ -777,7 +709,7 @@ void MemTable::post()
         // An appended record joins existing letter lists at their end.
         for (size_t f = 0; f < m_prefix.size(); ++f)
             if (m_prefix[f] && !m_sortDirty)
-                m_prefix[f]->letters[foldedCodePoint(m_columns[f].text[size_t(row)])].rows.push_back(row);
+                m_prefix[f]->append(m_columns[f].text, row);
     }
     if (passesFilter(row) && (!passedBefore || wasInsert))
         noteVisible(row);
@@ -825,7 +757,7 @@ void MemTable::deleteRecord()
     changed();
 }
 
-void MemTable::appendRecord(const QList<std::pair<int, QVariant>>& values)
+void MemTable::appendRecord(std::initializer_list<std::pair<int, QVariant>> values)
 {
     if (m_state == State::Inactive)
         return;
@@ -839,7 +771,7 @@ void MemTable::appendRecord(const QList<std::pair<int, QVariant>>& values)
         m_sortDirty = true;   // sorted on the next read that needs order
     for (size_t f = 0; f < m_prefix.size(); ++f)
         if (m_prefix[f] && !m_sortDirty)
-            m_prefix[f]->letters[foldedCodePoint(m_columns[f].text[size_t(row)])].rows.push_back(row);
+            m_prefix[f]->append(m_columns[f].text, row);
     if (m_current < 0 && !m_sortDirty && visible(row)) {
         m_current = row;
         m_eof = m_bof = false;

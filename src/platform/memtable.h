@@ -2,19 +2,20 @@
 // An in-memory record table: declared fields, records in record order, a current record,
 // an edit buffer (edit/insert, post/cancel), a simple filter and locate.
 //
-// Record order is the truth for every walk and every lookup; the indexes below only answer the
-// same questions faster: a hash of the case-folded value for exact case-insensitive lookups, and
-// per first letter the records in order for partial-key lookups. A filter hides records; for
-// partial lookups each letter remembers how far its leading records are known to be hidden, so
-// the program's move does not walk over the cities already used.
+// Record order is the truth for every walk and every lookup; the indexes of memtable_index.h only
+// answer the same questions faster.
 
 #include <QList>
 #include <QString>
 #include <QVariant>
 #include <Qt>
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
+
+class ExactIndex;
+class LetterIndex;
 
 class MemTable {
 public:
@@ -28,7 +29,10 @@ public:
         Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
         bool visible = true;
     };
-    enum LocateOption { CaseInsensitive = 1, PartialKey = 2 };
+    // FoldedName compares city names as the player may type them (SameCityName: case, Ё as Е,
+    // hyphens and spaces); a value equal ignoring case still wins over one equal only so.
+    // With PartialKey it finds the first value whose folded form begins with the key's.
+    enum LocateOption { CaseInsensitive = 1, PartialKey = 2, FoldedName = 4 };
     Q_DECLARE_FLAGS(LocateOptions, LocateOption)
     enum class State { Inactive, Browse, Edit, Insert };
 
@@ -53,6 +57,7 @@ public:
     bool isOpen() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
     void emptyTable();                                         // removes every record
+    void reserve(int records);                                 // room for this many, as a load knows
 
     // --- filter: "FIELD<op>number" with optional parentheses; op one of < <= = >= > <>
     bool setFilterText(const QString& text);                   // false when it cannot be parsed
@@ -76,8 +81,12 @@ public:
     // --- lookup: the first visible record in record order whose field matches; becomes current
     bool locate(int field, const QVariant& key, LocateOptions options);
     bool locate(QStringView field, const QVariant& key, LocateOptions options);
-    // Whether a visible record's string field equals key ignoring case; the current record stays.
-    bool contains(int field, const QString& key) const;
+    // Whether a visible record's string field matches key (ignoring case, or FoldedName); the
+    // current record stays.
+    bool contains(int field, const QString& key, LocateOptions options = CaseInsensitive) const;
+    // The first record, hidden ones included, other than `except` whose string field matches key
+    // (ignoring case, or FoldedName); -1 when none. The current record stays.
+    int findOther(int field, const QString& key, LocateOptions options, int except) const;
 
     // --- the current record
     QVariant value(int field) const;                           // from the edit buffer while editing
@@ -101,7 +110,7 @@ public:
     void fillField(int field, const QVariant& value);
 
     // Appends and posts a whole record at once (values by field index; missing ones stay empty).
-    void appendRecord(const QList<std::pair<int, QVariant>>& values);
+    void appendRecord(std::initializer_list<std::pair<int, QVariant>> values);
 
     // Direct access by record position (record order, ignoring the filter), for views.
     QVariant valueAt(int row, int field) const;
@@ -113,17 +122,19 @@ public:
     quint64 generation() const { return m_generation; }
 
 private:
+    // A column holds no storage until a record gets a value other than the empty one: the city
+    // index declares six fields and writes one, and a million records would carry the other five.
     struct Column {
         std::vector<QString> text;       // string fields
         std::vector<qint32> number;      // integer fields
+        bool stored = false;             // false: every record holds the empty string or 0
     };
-    struct ExactIndex;
-    struct PrefixIndex;
 
     bool visible(int row) const;
     bool passesFilter(int row) const;   // the condition, whether or not the filter is on
     void forgetHiddenRuns();
     QVariant cell(int row, int field) const;
+    void storeColumn(int field) const;     // gives a column its storage, every record empty
     void storeCell(int row, int field, const QVariant& value);
     void insertBlankRow(int position);
     void removeRow(int position);
@@ -133,9 +144,9 @@ private:
     void ensureSorted() const;
     ExactIndex& exactIndex(int field) const;
     ExactIndex& exactIndexAsStored(int field) const;
-    PrefixIndex& prefixIndex(int field) const;
-    int findExact(int field, const QVariant& key, bool caseInsensitive) const;
-    int findPrefix(int field, const QString& key) const;
+    LetterIndex& letterIndex(int field) const;
+    int findExact(int field, const QVariant& key, LocateOptions options) const;
+    int findPrefix(int field, const QString& key, LocateOptions options) const;
     void noteVisible(int row);
     void resync();
     int nextVisible(int from, int step) const;
@@ -159,9 +170,10 @@ private:
     // loading many records stays linear; the storage and indexes are therefore mutable.
     mutable std::vector<Column> m_columns;
     mutable int m_count = 0;
+    int m_reserved = 0;
     mutable bool m_sortDirty = false;
     mutable std::vector<std::unique_ptr<ExactIndex>> m_exact;    // per field, built on demand
-    mutable std::vector<std::unique_ptr<PrefixIndex>> m_prefix;  // per field, built on demand
+    mutable std::vector<std::unique_ptr<LetterIndex>> m_prefix;  // per field, built on demand
     quint64 m_generation = 0;
 };
 

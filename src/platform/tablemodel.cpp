@@ -1,6 +1,8 @@
 #include "platform/tablemodel.h"
 
+#include "platform/cityname.h"
 #include "platform/memtable.h"
+#include "platform/storedtextvalidator.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -15,13 +17,6 @@
 #include <memory>
 
 namespace {
-
-// A list file keeps one record a line and its fields apart by TAB or '|'.
-bool fitsListFile(QStringView text)
-{
-    return std::none_of(text.begin(), text.end(),
-                        [](QChar c) { return c.unicode() < 0x20 || c == QLatin1Char('|'); });
-}
 
 bool parseInteger(const QString& text, qint32* value)
 {
@@ -258,7 +253,19 @@ bool TableModel::acceptsText(int field, const QString& text) const
     if (field < 0 || field >= m_table->fieldCount())
         return false;
     qint32 number = 0;
-    return isInteger(m_table, field) ? parseInteger(text, &number) : fitsListFile(text);
+    return !isInteger(m_table, field) || parseInteger(text, &number);
+}
+
+QString TableModel::refusal(const QModelIndex& index, const QString& text) const
+{
+    const int field = fieldOfColumn(index.column());
+    if (!m_cellCheck || field < 0 || isInteger(m_table, field))
+        return {};
+    const QString cleaned = CleanStoredText(text);
+    // Leaving a value as it was is never refused.
+    if (cleaned == cellValue(index.row(), field).toString())
+        return {};
+    return m_cellCheck(recordOfRow(index.row()), field, cleaned);
 }
 
 bool TableModel::setData(const QModelIndex& index, const QVariant& value, int role)
@@ -266,9 +273,14 @@ bool TableModel::setData(const QModelIndex& index, const QVariant& value, int ro
     if (role != Qt::EditRole || !m_table->isOpen() || !checkIndex(index, CheckIndexOption::IndexIsValid))
         return false;
     const int field = fieldOfColumn(index.column());
-    const QString text = value.toString();
-    if (!acceptsText(field, text))
+    if (!acceptsText(field, value.toString()))
         return false;
+    const QString text = isInteger(m_table, field) ? value.toString() : CleanStoredText(value.toString());
+    if (const QString reason = refusal(index, text); !reason.isEmpty()) {
+        // Told once the editor that handed it in has closed, not in the middle of its focus change.
+        QMetaObject::invokeMethod(this, [this, reason] { emit cellRefused(reason); }, Qt::QueuedConnection);
+        return false;
+    }
     QVariant stored = text;
     if (isInteger(m_table, field)) {
         qint32 number = 0;
@@ -356,16 +368,46 @@ QWidget* FieldDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
             editor->setValidator(new QRegularExpressionValidator(
                 QRegularExpression(QStringLiteral("(-?[0-9]{1,9})?")), editor));
         } else {
-            editor->setValidator(new QRegularExpressionValidator(
-                QRegularExpression(QStringLiteral("[^\\x00-\\x1F|]*")), editor));
-            if (f.size > 0)
-                editor->setMaxLength(f.size);
+            // No length limit: a long value opened and confirmed must stay whole.
+            editor->setValidator(new StoredTextValidator(editor));
         }
         editor->setAlignment(f.alignment);
     }
-    m_editors.removeAll(nullptr);
-    m_editors.append(editor);
+    m_editors.removeIf([](const OpenEditor& open) { return !open.editor; });
+    m_editors.append({editor, index});
     return editor;
+}
+
+bool FieldDelegate::refuseEditorText(QWidget* widget)
+{
+    auto* editor = qobject_cast<QLineEdit*>(widget);
+    const auto open = std::find_if(m_editors.begin(), m_editors.end(),
+                                   [widget](const OpenEditor& e) { return e.editor == widget; });
+    if (!editor || open == m_editors.end() || !open->index.isValid())
+        return false;
+    const QString reason = m_model->refusal(open->index, editor->text());
+    if (reason.isEmpty())
+        return false;
+    m_refusing = true;
+    m_model->reportRefusal(reason);
+    m_refusing = false;
+    editor->setFocus();
+    return true;
+}
+
+bool FieldDelegate::eventFilter(QObject* object, QEvent* event)
+{
+    auto* editor = qobject_cast<QWidget*>(object);
+    if (editor && m_refusing && event->type() == QEvent::FocusOut)
+        return true;   // the refusal's message box took the focus: the editor stays
+    if (editor && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool commits = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab
+            || key == Qt::Key_Backtab;
+        if (commits && refuseEditorText(editor))
+            return true;
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 void FieldDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
@@ -379,7 +421,8 @@ void FieldDelegate::closeEditors(bool commit)
 {
     const auto editors = m_editors;
     m_editors.clear();
-    for (const QPointer<QWidget>& editor : editors) {
+    for (const OpenEditor& open : editors) {
+        QWidget* editor = open.editor;
         if (!editor)
             continue;
         if (commit)

@@ -9,9 +9,11 @@
 // drops an insert nobody typed into.
 
 #include <QAbstractTableModel>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QStyledItemDelegate>
 
+#include <functional>
 #include <vector>
 
 class MemTable;
@@ -29,9 +31,18 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
-    // Edit role only: the text of a cell; an empty integer is 0. Refuses text a list file
-    // cannot hold (control characters, '|') and numbers that are not 32-bit.
+    // Edit role only: the text of a cell; an empty integer is 0, a text is stored as
+    // CleanStoredText makes it. Refuses numbers that are not 32-bit, and what the cell check
+    // refuses (telling why through cellRefused, once the current event is over).
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+    // A check of a cell's new value, already cleaned: the reason to refuse it, empty to store it.
+    using CellCheck = std::function<QString(int record, int field, const QString& text)>;
+    void setCellCheck(CellCheck check) { m_cellCheck = std::move(check); }
+    // Why `text` would be refused in the cell, empty when it would be stored.
+    QString refusal(const QModelIndex& index, const QString& text) const;
+    // Tells the cellRefused listeners now.
+    void reportRefusal(const QString& reason) { emit cellRefused(reason); }
 
     int fieldOfColumn(int column) const;     // -1 outside
     int recordOfRow(int row) const;          // record position, -1 outside
@@ -65,6 +76,8 @@ signals:
     void synced();
     // Asks the cell editors of the views to close, storing their text when `commit`.
     void closeEditorsRequested(bool commit);
+    // A cell value was refused by the cell check; `reason` says why, for the user.
+    void cellRefused(const QString& reason);
 
 private:
     void rebuildColumns();
@@ -73,6 +86,7 @@ private:
     QVariant cellValue(int row, int field) const;
 
     MemTable* m_table;
+    CellCheck m_cellCheck;
     std::vector<int> m_columns;      // field index per column
     std::vector<int> m_rows;         // record position per row
     quint64 m_generation = 0;
@@ -81,9 +95,9 @@ private:
     mutable bool m_syncQueued = false;
 };
 
-// The cell editor: a line edit that keeps out what would split a line of a list file
-// (control characters such as TAB, and '|'), and takes only an optional whole number in an
-// integer field.
+// The cell editor: a line edit that turns what would split a line of a list file into spaces
+// (StoredTextValidator), and takes only an optional whole number in an integer field. Enter or
+// Tab on a value the cell check refuses tells why and keeps the editor open for correction.
 class FieldDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -93,11 +107,21 @@ public:
                           const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
+
 private:
     void closeEditors(bool commit);
+    // True when the editor's text was refused (and the user told): the editor stays open.
+    bool refuseEditorText(QWidget* editor);
 
     TableModel* m_model;
-    mutable QList<QPointer<QWidget>> m_editors;
+    struct OpenEditor {
+        QPointer<QWidget> editor;
+        QPersistentModelIndex index;
+    };
+    mutable QList<OpenEditor> m_editors;
+    bool m_refusing = false;   // a refusal is being shown: the editor keeps its focus-out to itself
 };
 
 // Sets up a view as a data grid over the model: the cell editor, column widths from the fields'

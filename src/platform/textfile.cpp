@@ -7,13 +7,37 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+// Qt words a failure by the system's error number (qt_error_string), and that text is all a file
+// device keeps of it.
+QString FileErrorReason(const QString& systemReason)
+{
+    static const std::pair<int, const char16_t*> known[] = {
+        {ENOENT, u"нет такого файла или папки"},
+        {EACCES, u"нет доступа"},
+        {EPERM, u"нет доступа"},
+        {EISDIR, u"это папка, а не файл"},
+        {ENOSPC, u"на диске нет места"},
+        {EDQUOT, u"превышена дисковая квота"},
+        {EFBIG, u"файл слишком велик"},
+        {EROFS, u"файловая система только для чтения"},
+    };
+    for (const auto& [code, text] : known)
+        if (systemReason == qt_error_string(code))
+            return QString::fromUtf16(text);
+    return systemReason;
+}
+
 namespace {
 
 const char* const kAnsiCodePage = "windows-1251";
 
 QString describe(const QString& action, const QString& path, const QString& reason)
 {
-    return QStringLiteral("%1 \"%2\": %3").arg(action, QDir::toNativeSeparators(path), reason);
+    return QStringLiteral("%1 \"%2\": %3").arg(action, QDir::toNativeSeparators(path), FileErrorReason(reason));
 }
 
 // The UTF-16 decoder passes a lone surrogate through, but no file encoding can write one back:
@@ -26,6 +50,45 @@ QString replaceLoneSurrogates(QString text)
         else if (text[i].isSurrogate())
             text[i] = QChar::ReplacementCharacter;
     }
+    return text;
+}
+
+// Windows-1251 is one character a byte: a table of all 256, its upper half taken once from the
+// system's converter, decodes a list file many times faster than the converter does.
+struct AnsiTable {
+    bool valid = false;
+    char16_t unicode[256] = {};
+
+    AnsiTable()
+    {
+        QStringDecoder ansi(kAnsiCodePage);
+        if (!ansi.isValid())
+            return;
+        for (int b = 0; b < 256; ++b) {
+            // Byte by byte: each decodes alone, so a byte the code page lacks cannot shift the rest.
+            const char byte = char(b);
+            const QString one = ansi.decode(QByteArrayView(&byte, 1));
+            unicode[b] = one.size() == 1 ? one[0].unicode() : char16_t(QChar::ReplacementCharacter);
+            ansi.resetState();
+        }
+        valid = true;
+    }
+};
+
+// The bytes up to the first NUL, decoded from Windows-1251 (Latin-1 when the system lacks it).
+QString decodeAnsi(QByteArrayView bytes)
+{
+    static const AnsiTable table;
+    const qsizetype nul = bytes.indexOf('\0');
+    if (nul >= 0)
+        bytes.truncate(nul);
+    if (!table.valid)
+        return QString::fromLatin1(bytes);
+    QString text(bytes.size(), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        out[i] = table.unicode[in[i]];
     return text;
 }
 
@@ -60,8 +123,7 @@ QString DecodeText(const QByteArray& bytes)
     } else if (startsWith({0xEF, 0xBB, 0xBF})) {
         text = QStringDecoder(QStringConverter::Utf8).decode(QByteArrayView(bytes).sliced(3));
     } else {
-        QStringDecoder ansi(kAnsiCodePage);
-        text = ansi.isValid() ? ansi.decode(bytes) : QString::fromLatin1(bytes);
+        return decodeAnsi(bytes);
     }
     const qsizetype nul = text.indexOf(QChar(u'\0'));
     if (nul >= 0)
@@ -69,31 +131,86 @@ QString DecodeText(const QByteArray& bytes)
     return text;
 }
 
+// Four characters at a time: a line runs some thirty characters between its ends, and a word of
+// four tells at once whether any of them can be one (a code below 14: CR, LF, or rarely a TAB).
+const QChar* FindLineEnd(const QChar* from, const QChar* end)
+{
+    constexpr quint64 kOnes = 0x0001000100010001ull;
+    constexpr quint64 kHighBits = 0x8000800080008000ull;
+    const QChar* p = from;
+    for (; end - p >= 4; p += 4) {
+        quint64 word;
+        std::memcpy(&word, p, sizeof word);
+        if (((word - kOnes * 14) & ~word & kHighBits) != 0)
+            break;
+    }
+    for (; p != end; ++p)
+        if (*p == u'\n' || *p == u'\r')
+            return p;
+    return end;
+}
+
+qsizetype CountLineFeeds(QStringView text)
+{
+    // Blocks of a fixed length, which the compiler turns into vector code.
+    constexpr qsizetype kBlock = 64;
+    const char16_t* p = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype count = 0;
+    qsizetype i = 0;
+    for (; i + kBlock <= n; i += kBlock) {
+        unsigned block = 0;
+        for (qsizetype j = 0; j < kBlock; ++j)
+            block += p[i + j] == u'\n' ? 1u : 0u;
+        count += block;
+    }
+    for (; i < n; ++i)
+        count += p[i] == u'\n' ? 1 : 0;
+    return count;
+}
+
+int SplitFields(QStringView line, QStringView* fields, int wanted)
+{
+    const auto isSeparator = [](QChar c) { return c == u'|' || c == u'\t'; };
+    const QChar* p = line.begin();
+    const QChar* const end = line.end();
+    int found = 0;
+    while (found < wanted) {
+        while (p != end && isSeparator(*p))
+            ++p;
+        if (p == end)
+            break;
+        const QChar* const start = p;
+        while (p != end && !isSeparator(*p))
+            ++p;
+        fields[found++] = QStringView(start, p);
+    }
+    return found;
+}
+
 QStringList SplitLines(QStringView text)
 {
     QStringList lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (c != u'\r' && c != u'\n')
-            continue;
-        lines.append(text.mid(start, i - start).toString());
-        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < n)
-        lines.append(text.mid(start).toString());
+    ForEachLine(text, [&lines](QStringView line) { lines.append(line.toString()); });
     return lines;
 }
 
 bool ReadTextLines(const QString& path, QStringList* lines, QString* error)
 {
     lines->clear();
+    QString text;
+    if (!ReadText(path, &text, error))
+        return false;
+    *lines = SplitLines(text);
+    return true;
+}
+
+bool ReadText(const QString& path, QString* text, QString* error)
+{
+    text->clear();
     const QString action = QStringLiteral("Не удалось прочитать файл");
     if (QFileInfo(path).isDir()) {
-        *error = describe(action, path, QStringLiteral("это папка, а не файл"));
+        *error = describe(action, path, qt_error_string(EISDIR));
         return false;
     }
     QFile file(path);
@@ -106,7 +223,7 @@ bool ReadTextLines(const QString& path, QStringList* lines, QString* error)
         *error = describe(action, path, file.errorString());
         return false;
     }
-    *lines = SplitLines(DecodeText(bytes));
+    *text = DecodeText(bytes);
     error->clear();
     return true;
 }

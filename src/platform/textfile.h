@@ -4,16 +4,51 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 // Decodes by byte-order mark (UTF-16 LE, UTF-16 BE, UTF-8, tested in this order), else Windows-1251;
 // the text ends at its first NUL.
 QString DecodeText(const QByteArray& bytes);
 
+// The first CR or LF in [from, end), else end.
+const QChar* FindLineEnd(const QChar* from, const QChar* end);
+// The number of LFs in text: the number of lines, give or take one, without splitting it.
+qsizetype CountLineFeeds(QStringView text);
+
+// Calls visit(line) for every line of text, in order, as views into text: no line is copied.
+// Lines end at CR LF, a lone CR or a lone LF; a final line ending does not start another line.
+template <class Visit> void ForEachLine(QStringView text, Visit&& visit)
+{
+    const QChar* p = text.begin();
+    const QChar* const end = text.end();
+    while (p != end) {
+        const QChar* const lineEnd = FindLineEnd(p, end);
+        visit(QStringView(p, lineEnd));
+        if (lineEnd == end)
+            break;
+        p = lineEnd + 1;
+        if (*lineEnd == u'\r' && p != end && *p == u'\n')
+            ++p;
+    }
+}
+
 // Splits at CR LF, a lone CR or a lone LF. A final line ending does not start another line.
 QStringList SplitLines(QStringView text);
 
-// Reads and decodes the whole file into lines. On failure returns false and says why in *error
-// (the path and the system's reason).
+// The first `wanted` fields of a list file's line into fields[], as views: TAB and '|' separate
+// them, a run of them counting as one (so an empty field is no field). Returns how many were found;
+// the rest of fields[] is left as it was.
+int SplitFields(QStringView line, QStringView* fields, int wanted);
+
+// The reason a file operation failed, as the player reads it: the common ones (no such file, no
+// access, a folder, disk full, file too large, read-only file system) in Russian, any other in the
+// system's words. `systemReason` is the system's text (QFileDevice::errorString, qt_error_string).
+QString FileErrorReason(const QString& systemReason);
+
+// Reads and decodes the whole file. On failure returns false and says why in *error (the path
+// and the reason: in Russian for the common ones, else in the system's words).
+bool ReadText(const QString& path, QString* text, QString* error);
+// The same, split into lines.
 bool ReadTextLines(const QString& path, QStringList* lines, QString* error);
 
 // Replaces the file atomically with the lines, each followed by CR LF: in Windows-1251 without a

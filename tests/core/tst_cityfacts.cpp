@@ -26,8 +26,12 @@ private slots:
         QTest::newRow("no coordinates") << "643|Тверь|400000" << true << 643 << "Тверь" << qint64(400000)
                                         << none << none;
         QTest::newRow("latitude out of range") << "1|Икс|5|91|10" << true << 1 << "Икс" << qint64(5) << none << none;
+        QTest::newRow("signs and exponent") << "1|Икс|5|+10.5|-2e1" << true << 1 << "Икс" << qint64(5) << 10.5 << -20.0;
+        QTest::newRow("comma decimal") << "1|Икс|5|10,5|20" << true << 1 << "Икс" << qint64(5) << none << none;
+        QTest::newRow("non-ASCII digit") << "1|Икс|5|1\u0661|20" << true << 1 << "Икс" << qint64(5) << none << none;
         QTest::newRow("longitude unreadable") << "1|Икс|5|10|восток" << true << 1 << "Икс" << qint64(5) << none << none;
         QTest::newRow("negative population") << "1|Икс|-5|1|2" << true << 1 << "Икс" << qint64(0) << 1.0 << 2.0;
+        QTest::newRow("code past 32 bits") << "4294967939|Икс|+5|1|2" << true << 0 << "Икс" << qint64(5) << 1.0 << 2.0;
         QTest::newRow("bad code") << "x|Икс|5|1|2" << true << 0 << "Икс" << qint64(5) << 1.0 << 2.0;
         QTest::newRow("comment") << " ;643|Москва|1|2|3" << false << 0 << "" << qint64(0) << none << none;
         QTest::newRow("empty") << "   " << false << 0 << "" << qint64(0) << none << none;
@@ -54,6 +58,42 @@ private slots:
             QCOMPARE(fact.latitude, latitude);
             QCOMPARE(fact.longitude, longitude);
         }
+    }
+
+    // The file's text is made into facts when the table is first asked, each question alike; a
+    // fact added afterwards comes after the file's, and clearing drops text not yet read.
+    void textIsReadWhenFirstAsked_data()
+    {
+        QTest::addColumn<int>("question");
+        QTest::newRow("count") << 0;
+        QTest::newRow("find") << 1;
+        QTest::newRow("population") << 2;
+        QTest::newRow("all") << 3;
+        QTest::newRow("add") << 4;
+    }
+    void textIsReadWhenFirstAsked()
+    {
+        QFETCH(int, question);
+        CityFacts facts;
+        facts.setText(QStringLiteral("; comment\r\n643|Москва|12506468|55.7522|37.6156\r\n643|москва|1\r\n"
+                                     "112|Минск|1996553"));
+        switch (question) {
+        case 0: QCOMPARE(facts.count(), 2); break;
+        case 1: QVERIFY(facts.find(u"Минск")); break;
+        case 2: QCOMPARE(facts.population(u"МОСКВА"), qint64(12506468)); break;
+        case 3: QCOMPARE(facts.all().size(), size_t(2)); break;
+        case 4: QVERIFY(!facts.add({1, QStringLiteral("Москва"), 5, 1, 1})); break;
+        }
+        QVERIFY(facts.add({643, QStringLiteral("Тверь"), 400000, 56.8, 35.9}));
+        QCOMPARE(facts.count(), 3);
+        QCOMPARE(facts.at(0).city, QStringLiteral("Москва"));
+        QCOMPARE(facts.at(2).city, QStringLiteral("Тверь"));
+        QCOMPARE(facts.population(u"москва"), qint64(12506468));
+
+        facts.setText(QStringLiteral("112|Минск|1"));
+        facts.clear();
+        QCOMPARE(facts.count(), 0);
+        QVERIFY(!facts.find(u"Минск"));
     }
 
     void findsEverySpellingAndKeepsTheFirst()

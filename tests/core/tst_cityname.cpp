@@ -34,6 +34,49 @@ private slots:
         QFETCH(bool, same);
         QCOMPARE(SameCityName(a, b), same);
         QCOMPARE(FoldCityName(a) == FoldCityName(b), same);
+        // An index keyed by the hash finds every name that is the same city.
+        if (same)
+            QCOMPARE(FoldedCityNameHash(a), FoldedCityNameHash(b));
+    }
+
+    void startsWith_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<bool>("starts");
+        QTest::newRow("plain") << "Орёл" << "Ор" << true;
+        QTest::newRow("ye for yo") << "Орёл" << "орел" << true;
+        QTest::newRow("whole name") << "Тула" << "тула" << true;
+        QTest::newRow("longer than the name") << "Тула" << "тулас" << false;
+        QTest::newRow("space for hyphen") << "Ростов-на-Дону" << "ростов на" << true;
+        QTest::newRow("trailing space asks for a separator") << "Ростов-на-Дону" << "Ростов " << true;
+        QTest::newRow("trailing space, none follows") << "Ростовка" << "Ростов " << false;
+        QTest::newRow("trailing space after the whole name") << "Тула" << "Тула " << false;
+        QTest::newRow("leading separators read as nothing") << "Тула" << " -ту" << true;
+        QTest::newRow("empty prefix") << "Тула" << "" << true;
+        QTest::newRow("separators only") << "Тула" << " - " << true;
+        QTest::newRow("other letter") << "Тула" << "тв" << false;
+    }
+    void startsWith()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, prefix);
+        QFETCH(bool, starts);
+        QCOMPARE(CityNameStartsWith(name, prefix), starts);
+    }
+
+    void hashFollowsCaseInsensitiveEquality()
+    {
+        // Every letter of the scripts the lists use: names equal ignoring case hash alike, so an
+        // index keyed by the folded form also serves lookups that ignore case only.
+        for (char32_t c = 0x20; c < 0x600; ++c) {
+            if (!QChar(c).isLetter())
+                continue;
+            const QString name = QStringLiteral("а") + QChar(c) + QStringLiteral("б");
+            for (const QString& other : {name.toUpper(), name.toLower(), name.toCaseFolded()})
+                if (name.compare(other, Qt::CaseInsensitive) == 0)
+                    QVERIFY2(FoldedCityNameHash(name) == FoldedCityNameHash(other), qPrintable(other));
+        }
     }
 
     void foldedFormIsStable()
@@ -56,18 +99,29 @@ private slots:
         QTest::newRow("line separator") << QString("а") + QChar(0x2028) + "б" + QChar(0x2029) << "а б";
         QTest::newRow("only controls") << "\r\n|\t" << "";
         QTest::newRow("inner spaces kept") << "Санта  Клара" << "Санта  Клара";
+        QTest::newRow("no-break space kept") << "\u00A0Тула" << "\u00A0Тула";
+        QTest::newRow("vertical tab and form feed") << "а\vб\fв" << "а б в";
     }
     void cleanStoredText()
     {
         QFETCH(QString, text);
         QFETCH(QString, stored);
         QCOMPARE(CleanStoredText(text), stored);
+        QCOMPARE(CleanStoredText(QStringView(text)), stored);
     }
 
     void longTextIsNotCut()
     {
         const QString longName = QString(300, u'ж');
         QCOMPARE(CleanStoredText(longName), longName);
+        QCOMPARE(CleanStoredText(QStringView(longName)), longName);
+    }
+
+    void cleanTextIsNotCopied()
+    {
+        const QString name = QString::fromUtf16(u"Москва");   // on the heap, as a loaded name is
+        QVERIFY(CleanStoredText(name).isSharedWith(name));
+        QVERIFY(!CleanStoredText(QStringLiteral(" Москва")).isSharedWith(name));
     }
 };
 

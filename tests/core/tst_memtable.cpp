@@ -1,5 +1,6 @@
 // The record table: fields, walking, editing, the used-city filter and locate.
 
+#include "platform/cityname.h"
 #include "platform/memtable.h"
 
 #include <QTest>
@@ -109,6 +110,7 @@ private slots:
     void insertGoesBeforeCurrentAndCancelDropsIt();
     void deleteMovesToTheNextRecord();
     void appendedRecordIsFoundByLocate();
+    void fieldWrittenLateKeepsEveryRecord();
 
     void filterHidesUsedRecords_data();
     void filterHidesUsedRecords();
@@ -125,6 +127,10 @@ private slots:
     void locateIntegerField();
     void locateSeesRenamedRecord();
     void lookupAgreesWithQtComparison();
+    void locateFoldedName_data();
+    void locateFoldedName();
+    void foldedLookupAgreesWithSameCityName();
+    void findOtherLooksThroughTheFilter();
 
     void programMoveTakesFreeCitiesInInsertionOrder();
     void freedCitiesAreOfferedAgain();
@@ -593,6 +599,113 @@ void TestMemTable::lookupAgreesWithQtComparison()
     }
 }
 
+void TestMemTable::locateFoldedName_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("partial");
+    QTest::addColumn<QString>("used");    // a city hidden by the filter first; empty: none
+    QTest::addColumn<QString>("found");   // empty: no match
+
+    QTest::newRow("same spelling") << "Кострома" << false << "" << "Кострома";
+    QTest::newRow("case") << "КОСТРОМА" << false << "" << "Кострома";
+    QTest::newRow("ye for yo") << "Щелково" << false << "" << "Щёлково";
+    QTest::newRow("yo for ye") << "ЁЛЕЦ" << false << "" << "Елец";
+    QTest::newRow("space for hyphen") << "ростов на дону" << false << "" << "Ростов-на-Дону";
+    QTest::newRow("hyphen for space") << "Пунта-Аренас" << false << "" << "Пунта Аренас";
+    QTest::newRow("runs of separators") << "Ростов -- на  Дону" << false << "" << "Ростов-на-Дону";
+    QTest::newRow("separators at the ends") << " Кострома-" << false << "" << "Кострома";
+    QTest::newRow("separator is not nothing") << "Ростовнадону" << false << "" << "";
+    QTest::newRow("whole name needed") << "Костром" << false << "" << "";
+    QTest::newRow("other letter") << "Орал" << false << "" << "";
+    // Орёл stands before Орел: a name equal ignoring case wins over an earlier folded one.
+    QTest::newRow("exact beats folded") << "орел" << false << "" << "Орел";
+    QTest::newRow("exact beats folded, yo") << "ОРЁЛ" << false << "" << "Орёл";
+    QTest::newRow("folded: first in record order") << "Орел " << false << "" << "Орёл";
+    QTest::newRow("exact one hidden: the folded one") << "орел" << false << "Орел" << "Орёл";
+    QTest::newRow("hidden is not found") << "Щелково" << false << "Щёлково" << "";
+
+    QTest::newRow("prefix, ye finds yo first") << "е" << true << "" << "Ёлкино";
+    QTest::newRow("prefix, ye for yo") << "Щелк" << true << "" << "Щёлково";
+    QTest::newRow("prefix, space for hyphen") << "ростов на" << true << "" << "Ростов-на-Дону";
+    QTest::newRow("prefix, trailing space asks for a separator") << "Ростов " << true << "" << "Ростов-на-Дону";
+    QTest::newRow("prefix, trailing hyphen too") << "пунта-" << true << "" << "Пунта Аренас";
+    QTest::newRow("prefix, whole name and a separator") << "Кострома " << true << "" << "";
+    QTest::newRow("prefix, hidden skipped") << "щ" << true << "Щёлково" << "Щучье";
+    QTest::newRow("prefix, none") << "ж" << true << "" << "";
+}
+
+void TestMemTable::locateFoldedName()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, partial);
+    QFETCH(QString, used);
+    QFETCH(QString, found);
+    auto t = cityTable({QStringLiteral("Кострома"), QStringLiteral("Ёлкино"), QStringLiteral("Елец"),
+                        QStringLiteral("Орёл"), QStringLiteral("Щёлково"), QStringLiteral("Ростов-на-Дону"),
+                        QStringLiteral("Пунта Аренас"), QStringLiteral("Орел"), QStringLiteral("Щучье")});
+    QVERIFY(t->setFilterText(QStringLiteral("USED<=0")));
+    if (!used.isEmpty())
+        setUsed(*t, used, 1);
+    t->setFiltered(true);
+    t->first();
+    const Opts options = partial ? Opts(Opt::FoldedName) | Opt::PartialKey : Opts(Opt::FoldedName);
+    QCOMPARE(t->locate(u"CITY", key, options), !found.isEmpty());
+    QCOMPARE(current(*t), found.isEmpty() ? QStringLiteral("Кострома") : found);
+    if (!partial)
+        QCOMPARE(t->contains(t->fieldIndex(u"CITY"), key, Opt::FoldedName), !found.isEmpty());
+}
+
+// The index keyed by the folded form finds what a walk comparing every record finds: a name
+// equal ignoring case first, else the first the same city, and nothing else.
+void TestMemTable::foldedLookupAgreesWithSameCityName()
+{
+    QStringList names;
+    const QStringList stems = {QStringLiteral("Орёл"), QStringLiteral("Ёлки-Палки"), QStringLiteral("Санта Клара"),
+                               QStringLiteral("Нью-Йорк"), QStringLiteral("Mont-Saint-Michel")};
+    for (const QString& stem : stems) {
+        names << stem;
+        names << QString(stem).replace(u'ё', u'е').replace(u'Ё', u'Е');
+        names << QString(stem).replace(u'-', u' ').toUpper();
+        names << QString(stem).replace(u' ', u'-');
+        names << stem + QStringLiteral("ск");
+    }
+    auto t = cityTable(names);
+    QStringList keys = names;
+    for (const QString& name : std::as_const(names))
+        keys << name.toLower() << QString(name).replace(u'е', u'ё') << name + u'-' << QStringLiteral("--") + name;
+    for (const QString& key : std::as_const(keys)) {
+        int expected = -1;
+        for (qsizetype i = 0; i < names.size() && expected < 0; ++i)
+            if (SameTextIgnoringCase(names[i], key))
+                expected = int(i);
+        for (qsizetype i = 0; i < names.size() && expected < 0; ++i)
+            if (SameCityName(names[i], key))
+                expected = int(i);
+        const bool found = t->locate(u"CITY", key, Opt::FoldedName);
+        QVERIFY2(found == (expected >= 0), qPrintable(key));
+        if (found)
+            QCOMPARE(t->recNo(), expected);
+    }
+}
+
+// The lists window's check for a name twice: every record counts, used ones too, but the record
+// being renamed does not.
+void TestMemTable::findOtherLooksThroughTheFilter()
+{
+    auto t = cityTable({QStringLiteral("Москва"), QStringLiteral("Орёл"), QStringLiteral("Тула")});
+    QVERIFY(t->setFilterText(QStringLiteral("USED<=0")));
+    setUsed(*t, QStringLiteral("Орёл"), 1);
+    t->setFiltered(true);
+    QVERIFY(t->locate(u"CITY", QStringLiteral("Тула"), Opt::CaseInsensitive));
+    const int city = t->fieldIndex(u"CITY");
+    QCOMPARE(t->findOther(city, QStringLiteral("орел"), Opt::FoldedName, 2), 1);
+    QCOMPARE(t->findOther(city, QStringLiteral("орел"), Opt::FoldedName, 1), -1);
+    QCOMPARE(t->findOther(city, QStringLiteral("ТУЛА"), Opt::FoldedName, 2), -1);
+    QCOMPARE(t->findOther(city, QStringLiteral("ТУЛА"), Opt::FoldedName, 0), 2);
+    QCOMPARE(t->findOther(city, QStringLiteral("Тверь"), Opt::FoldedName, -1), -1);
+    QCOMPARE(current(*t), QStringLiteral("Тула"));
+}
+
 void TestMemTable::programMoveTakesFreeCitiesInInsertionOrder()
 {
     auto t = cityTable({QStringLiteral("Казань"), QStringLiteral("Абакан"), QStringLiteral("Кострома"),
@@ -717,6 +830,56 @@ void TestMemTable::sortIgnoringCase()
     SortIgnoringCase(items);
     // Equal items ignoring case keep their order.
     QCOMPARE(items, (QStringList{"абакан", "АБАКАН", "Берлин", "берн", "Бор", "Борисов", "Москва", "тула"}));
+}
+
+// A field that no record has written yet holds no storage; writing it later, inserting, deleting,
+// sorting and looking up must still see an empty value (or 0) in every other record.
+void TestMemTable::fieldWrittenLateKeepsEveryRecord()
+{
+    auto t = cityTable({QStringLiteral("Тула"), QStringLiteral("Орёл"), QStringLiteral("Тверь")});
+    const int note = t->fieldIndex(u"NOTE");
+    const int npp = t->fieldIndex(u"NPP");
+    QVERIFY(!t->locate(note, QStringLiteral("x"), Opt::CaseInsensitive));
+    QVERIFY(t->locate(npp, 0, {}));   // every record holds 0 in a field never written
+    QCOMPARE(current(*t), QStringLiteral("Тула"));
+    QVERIFY(!t->locate(npp, 5, {}));
+
+    QVERIFY(t->locate(u"CITY", QStringLiteral("Орёл"), {}));
+    t->edit();
+    t->setValue(note, QStringLiteral("на Оке"));
+    t->setValue(npp, 7);
+    t->post();
+    t->insert();   // a blank record before Орёл
+    t->setValue(u"CITY", QStringLiteral("Калуга"));
+    t->post();
+    t->appendRecord({{t->fieldIndex(u"CITY"), QStringLiteral("Псков")}});
+
+    QStringList rows;
+    for (int r = 0; r < t->totalRecordCount(); ++r)
+        rows << t->valueAt(r, t->fieldIndex(u"CITY")).toString() + u'|' + t->valueAt(r, note).toString() + u'|'
+                    + QString::number(t->valueAt(r, npp).toInt());
+    QCOMPARE(rows, (QStringList{"Тула||0", "Калуга||0", "Орёл|на Оке|7", "Тверь||0", "Псков||0"}));
+    QVERIFY(t->locate(note, QStringLiteral("НА ОКЕ"), Opt::CaseInsensitive));
+    QCOMPARE(current(*t), QStringLiteral("Орёл"));
+    QVERIFY(t->locate(npp, 7, {}));
+    QCOMPARE(current(*t), QStringLiteral("Орёл"));
+
+    // Deleting the only record that wrote the field leaves the others as they were.
+    t->deleteRecord();
+    QVERIFY(!t->locate(npp, 7, {}));
+    QCOMPARE(walk(*t), (QStringList{"Тула", "Калуга", "Тверь", "Псков"}));
+
+    // A filter on a field nobody wrote sees 0 everywhere; a sort by one orders what it holds.
+    QVERIFY(t->setFilterText(QStringLiteral("NPP=0")));
+    t->setFiltered(true);
+    QCOMPARE(t->recordCount(), 4);
+    QVERIFY(t->setFilterText(QStringLiteral("NPP<>0")));
+    QCOMPARE(t->recordCount(), 0);
+    t->setFiltered(false);
+    t->setSortField(note);
+    QCOMPARE(walk(*t), (QStringList{"Тула", "Калуга", "Тверь", "Псков"}));   // all empty: order kept
+    t->setSortField(t->fieldIndex(u"CITY"));
+    QCOMPARE(walk(*t), (QStringList{"Калуга", "Псков", "Тверь", "Тула"}));
 }
 
 QTEST_GUILESS_MAIN(TestMemTable)

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QStringDecoder>
 #include <QTest>
 
 #include <cerrno>
@@ -50,9 +51,13 @@ private slots:
     void decode();
     void splitLines_data();
     void splitLines();
+    void splitFields_data();
+    void splitFields();
 
     void readMissingFileSaysWhereAndWhy();
     void readDirectorySaysWhereAndWhy();
+    void reasonsInRussian_data();
+    void reasonsInRussian();
 
     void writeUsesWindows1251AndCrLf();
     void writeFallsBackToUtf8WithMark_data();
@@ -97,6 +102,12 @@ void TestTextFile::decode_data()
     QTest::newRow("NUL, UTF-8") << kBomUtf8 + withNul.toUtf8() << QStringLiteral("1|Ка");
     QTest::newRow("NUL, Windows-1251") << QByteArray("1|\xCA\xE0\0\xE7\xE0\xED\xFC", 8) << QStringLiteral("1|Ка");
     QTest::newRow("NUL first") << QByteArray("\0abc", 4) << QString();
+
+    // Every byte but NUL, as the system's converter decodes the whole buffer at once.
+    QByteArray everyByte;
+    for (int b = 1; b < 256; ++b)
+        everyByte += char(b);
+    QTest::newRow("every byte") << everyByte << QString(QStringDecoder("windows-1251").decode(everyByte));
 }
 
 void TestTextFile::decode()
@@ -132,6 +143,32 @@ void TestTextFile::splitLines()
     QCOMPARE(SplitLines(text), lines);
 }
 
+void TestTextFile::splitFields_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("wanted");
+    QTest::addColumn<QStringList>("fields");
+    QTest::newRow("three") << QStringLiteral("643|Москва|столица") << 3 << QStringList{"643", "Москва", "столица"};
+    QTest::newRow("runs are one separator") << QStringLiteral("|7||\tКазань\t|") << 3 << QStringList{"7", "Казань"};
+    QTest::newRow("spaces belong to the field") << QStringLiteral(" 7 | Тверь ") << 3 << QStringList{" 7 ", " Тверь "};
+    QTest::newRow("only what is wanted") << QStringLiteral("a|b|c|d") << 3 << QStringList{"a", "b", "c"};
+    QTest::newRow("separators only") << QStringLiteral("|\t|") << 3 << QStringList{};
+    QTest::newRow("empty") << QString() << 3 << QStringList{};
+}
+
+void TestTextFile::splitFields()
+{
+    QFETCH(QString, line);
+    QFETCH(int, wanted);
+    QFETCH(QStringList, fields);
+    QStringView found[4];
+    const int count = SplitFields(line, found, wanted);
+    QStringList got;
+    for (int i = 0; i < count; ++i)
+        got << found[i].toString();
+    QCOMPARE(got, fields);
+}
+
 void TestTextFile::readMissingFileSaysWhereAndWhy()
 {
     QTemporaryDir dir;
@@ -140,7 +177,7 @@ void TestTextFile::readMissingFileSaysWhereAndWhy()
     QString error;
     QVERIFY(!ReadTextLines(path, &lines, &error));
     QVERIFY(lines.isEmpty());
-    QCOMPARE(reasonAfterPath(error, path), qt_error_string(ENOENT));
+    QCOMPARE(reasonAfterPath(error, path), QStringLiteral("нет такого файла или папки"));
 }
 
 void TestTextFile::readDirectorySaysWhereAndWhy()
@@ -152,7 +189,7 @@ void TestTextFile::readDirectorySaysWhereAndWhy()
     QString error;
     QVERIFY(!ReadTextLines(path, &lines, &error));
     QVERIFY(lines.isEmpty());
-    VERIFY_SAYS_WHERE_AND_WHY(error, path);
+    QCOMPARE(reasonAfterPath(error, path), QStringLiteral("это папка, а не файл"));
 
     // And a good file reads back as lines.
     const QString good = dir.filePath(QStringLiteral("Countries.txt"));
@@ -160,6 +197,31 @@ void TestTextFile::readDirectorySaysWhereAndWhy()
     QVERIFY(ReadTextLines(good, &lines, &error));
     QCOMPARE(lines, (QStringList{"643|РФ", "", "112|BY"}));
     QVERIFY(error.isEmpty());
+}
+
+// The reasons a player is likely to meet read in Russian; the rare ones keep the system's words
+// rather than lose them.
+void TestTextFile::reasonsInRussian_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no such file") << ENOENT << "нет такого файла или папки";
+    QTest::newRow("no access") << EACCES << "нет доступа";
+    QTest::newRow("not permitted") << EPERM << "нет доступа";
+    QTest::newRow("a folder") << EISDIR << "это папка, а не файл";
+    QTest::newRow("disk full") << ENOSPC << "на диске нет места";
+    QTest::newRow("quota") << EDQUOT << "превышена дисковая квота";
+    QTest::newRow("too large") << EFBIG << "файл слишком велик";
+    QTest::newRow("read-only file system") << EROFS << "файловая система только для чтения";
+    QTest::newRow("other: system's words") << ENOTDIR << qt_error_string(ENOTDIR);
+    QTest::newRow("name too long: system's words") << ENAMETOOLONG << qt_error_string(ENAMETOOLONG);
+}
+
+void TestTextFile::reasonsInRussian()
+{
+    QFETCH(int, code);
+    QFETCH(QString, reason);
+    QCOMPARE(FileErrorReason(qt_error_string(code)), reason);
 }
 
 void TestTextFile::writeUsesWindows1251AndCrLf()
@@ -294,7 +356,7 @@ void TestTextFile::failedWriteKeepsTheOldFile()
     }
     QVERIFY(!written);
     QCOMPARE(readAll(path), old);
-    QCOMPARE(reasonAfterPath(error, path), qt_error_string(EFBIG));
+    QCOMPARE(reasonAfterPath(error, path), QStringLiteral("файл слишком велик"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"Cities.txt"});
 }
