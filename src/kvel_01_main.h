@@ -79,6 +79,7 @@ public:
     QAction* N_Stop = nullptr;
     QAction* N_Hint = nullptr;
     QAction* N_Stats = nullptr;
+    QAction* N_Map = nullptr;             // "Карта": the map window (kvel_04_map)
     QMenu* N_Opponent = nullptr;          // "Настройка → Соперник"
     QActionGroup* N_OpponentChoice = nullptr;
     QMenu* N_MoveTime = nullptr;          // "Настройка → Время на ход"

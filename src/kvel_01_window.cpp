@@ -5,6 +5,7 @@
 
 #include "kvel_01_controls.h"
 #include "kvel_01_grid.h"
+#include "kvel_04_map.h"
 #include "platform/piegauge.h"
 
 #include <QApplication>
@@ -165,6 +166,8 @@ void TForm1::buildWindow()
     layout->addWidget(Panel1);
     buildMenu();
     buildGameMenu();
+    N_Map = named(N_Game->addAction(QStringLiteral("Карта")), "N_Map");   // the window is made on first use
+    connect(N_Map, &QAction::triggered, this, [] { ShowMapWindow(); });
 
     Timer1 = named(new QTimer(this), "Timer1");
     Timer1->setInterval(100);
