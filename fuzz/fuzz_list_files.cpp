@@ -1,9 +1,11 @@
-// Arbitrary bytes as "Countries.txt" and as "Cities.txt": whatever the loaders take must keep the
-// tables' invariants, and a save followed by a reload must give back the same cities.
+// Arbitrary bytes as "Countries.txt", "Cities.txt" and "CityFacts.txt", read by TForm2's own loaders:
+// whatever they take must keep the tables' invariants, a save followed by a reload must give back
+// the same cities, and the facts taken must be found by their names.
 // A broken invariant aborts, which libFuzzer reports as a crash with the input that caused it.
 
 #include "kvel_000_str.h"
 #include "kvel_02_DB.h"
+#include "platform/cityfacts.h"
 #include "platform/cityname.h"
 #include "platform/memtable.h"
 
@@ -108,6 +110,16 @@ std::vector<City> checkedCities()
     return cities;
 }
 
+void checkFacts(int lines)
+{
+    const CityFacts& facts = form->Facts();
+    if (facts.count() > lines)
+        broken("facts", QStringLiteral("%1 facts from %2 lines").arg(facts.count()).arg(lines));
+    for (const CityFact& fact : facts.all())
+        if (facts.find(fact.city) != &fact || fact.population < 0)
+            broken("facts", QStringLiteral("a city's facts are not found by its name: ") + fact.city);
+}
+
 void writeFile(const QString& name, const uint8_t* data, size_t size)
 {
     QFile file(workDir + name);
@@ -151,6 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     writeFile(QStringLiteral("Countries.txt"), data, size);
     writeFile(QStringLiteral("Cities.txt"), data, size);
+    writeFile(QStringLiteral("CityFacts.txt"), data, size);
 
     form->LoadCountries();
     if (!form->lastError().isEmpty())
@@ -180,5 +193,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         broken("save and reload changed the number of cities",
                QStringLiteral("%1 before, %2 after").arg(loaded.size()).arg(reloaded.size()));
     }
+
+    const int factLines = form->LoadFacts();
+    if (!form->lastError().isEmpty())
+        broken("reading CityFacts.txt failed", form->lastError());
+    checkFacts(factLines);
     return 0;
 }

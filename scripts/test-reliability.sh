@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Reliability checks: every test under AddressSanitizer + UndefinedBehaviorSanitizer (build-asan),
-# then each libFuzzer target for a bounded time from the committed seed corpus (build-fuzz).
-# Fails on any test failure, sanitizer report, fuzzer crash or broken fuzz invariant.
+# then each libFuzzer target (fuzz/targets.sh) for a bounded time from the committed seed corpus
+# (build-fuzz). Fails on any test failure, sanitizer report, fuzzer crash or broken fuzz invariant.
+# Hours of fuzzing: scripts/fuzz-long.sh.
 #
-#   scripts/test-reliability.sh [seconds per fuzz target]     (default 25, or $CITIES_FUZZ_SECONDS)
+#   scripts/test-reliability.sh [seconds per fuzz target]     (default 20, or $CITIES_FUZZ_SECONDS)
 #   CITIES_RELIABILITY=fuzz scripts/test-reliability.sh       only the fuzzing (or: asan)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-fuzz_seconds="${1:-${CITIES_FUZZ_SECONDS:-25}}"
+fuzz_seconds="${1:-${CITIES_FUZZ_SECONDS:-20}}"
 parts="${CITIES_RELIABILITY:-asan fuzz}"
 jobs="$(nproc)"
 started=$SECONDS
@@ -28,17 +29,16 @@ if [[ " $parts " == *" fuzz "* ]]; then
   cmake --preset fuzz >/dev/null
   cmake --build --preset fuzz -j"$jobs"
   mkdir -p build-fuzz/artifacts
-  export QT_QPA_PLATFORM=offscreen
-  export ASAN_OPTIONS="detect_leaks=1"
-  export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp"
-  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  source fuzz/targets.sh
+  fuzz_environment
   status=0
-  for target in list_files text_helpers; do
+  for target in "${FUZZ_TARGETS[@]}"; do
     stamp "fuzzing $target for $fuzz_seconds s"
     # New inputs go to a scratch folder; the committed seeds are only read.
     work="$(mktemp -d)"
     dict=()
-    [ -f "fuzz/$target.dict" ] && dict=(-dict="fuzz/$target.dict")
+    d="$(fuzz_dict "$target")"
+    [ -z "$d" ] || dict=(-dict="$d")
     log="build-fuzz/fuzz_$target.log"
     if build-fuzz/fuzz/fuzz_"$target" -max_total_time="$fuzz_seconds" -timeout=10 -print_final_stats=1 \
         -artifact_prefix=build-fuzz/artifacts/"$target"- "${dict[@]}" "$work" "fuzz/corpus/$target" >"$log" 2>&1; then

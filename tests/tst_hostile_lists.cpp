@@ -1,10 +1,15 @@
 // List files from anywhere: huge, malformed, or not files at all. Each must load without a crash
 // and keep what could be read; when nothing could be read, lastError() says which file and why.
+// The facts file likewise, read by the whole game at its first tick: a missing one is no error, an
+// unreadable one an error box, and the game goes on either way.
 // The files are generated here at run time; how the load time grows is in bench_hostile.
 
+#include "gamefixture.h"
 #include "kvel_000_str.h"
 #include "kvel_02_DB.h"
+#include "platform/cityfacts.h"
 #include "platform/memtable.h"
+#include "support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +21,8 @@
 
 #include <memory>
 #include <string_view>
+
+#include <unistd.h>
 
 namespace {
 
@@ -76,6 +83,26 @@ QString cityNote(int i)
     return QStringLiteral("заметка %1").arg(i);
 }
 
+// Bytes of every value but NUL (which ends a text), the same on every run.
+QByteArray garbage(qsizetype size)
+{
+    QByteArray bytes(size, '\0');
+    quint32 state = 0x2545F491;
+    for (char& b : bytes) {
+        state = state * 1664525u + 1013904223u;
+        b = char((state >> 24) % 255 + 1);
+    }
+    return bytes;
+}
+
+enum class FactsFile { Bytes, Missing, Directory, Unreadable };
+
+} // namespace
+
+Q_DECLARE_METATYPE(FactsFile)
+
+namespace {
+
 } // namespace
 
 class TestHostileLists : public QObject {
@@ -93,6 +120,8 @@ private slots:
     void malformedText();
     void directoryInPlaceOfList_data();
     void directoryInPlaceOfList();
+    void hostileFactsFileAtFirstTick_data();
+    void hostileFactsFileAtFirstTick();
 
 private:
     void writeBoth(const QByteArray& bytes);
@@ -350,6 +379,79 @@ void TestHostileLists::directoryInPlaceOfList()
                        : (QStringList{QStringLiteral("0=Неизвестно"), QStringLiteral("7=Москва")}));
     QCOMPARE(m_form->CountryChoiceIndex(), countries ? -1 : 0);
     QVERIFY(QFileInfo(ProgramDir + file + QStringLiteral("/inside")).isDir());
+}
+
+void TestHostileLists::hostileFactsFileAtFirstTick_data()
+{
+    QTest::addColumn<FactsFile>("kind");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("found");   // cities whose facts must be read
+    QTest::addColumn<QStringList>("absent");  // cities that must have no facts
+
+    const QByteArray moscow = ansi(QStringLiteral("643|Москва|12506468|55.7522|37.6156\r\n"));
+    const QByteArray tver = ansi(QStringLiteral("643|Тверь|400000|56.8587|35.9176\r\n"));
+    const QStringList both{QStringLiteral("Москва"), QStringLiteral("Тверь")};
+    const qsizetype huge = 10 * kMiB / kScaleDown;
+
+    QTest::newRow("missing") << FactsFile::Missing << QByteArray() << QStringList() << both;
+    QTest::newRow("a folder of that name") << FactsFile::Directory << QByteArray() << QStringList() << both;
+    QTest::newRow("unreadable") << FactsFile::Unreadable << moscow << QStringList() << both;
+    QTest::newRow("binary garbage around the lines")
+        << FactsFile::Bytes << garbage(kMiB) + "\r\n" + moscow + garbage(kMiB) + "\n" + tver + garbage(1000) << both
+        << QStringList();
+    // The text ends at its first NUL, as in the lists.
+    QTest::newRow("NUL after the first line") << FactsFile::Bytes << moscow + QByteArray(1000, '\0') + tver
+                                              << QStringList{QStringLiteral("Москва")} << QStringList{QStringLiteral("Тверь")};
+    QTest::newRow("a ten-megabyte name between two cities")
+        << FactsFile::Bytes << moscow + "1|" + QByteArray(huge, '\xC6') + "|5|1|2\r\n" + tver << both << QStringList();
+    QTest::newRow("a ten-megabyte line of separators")
+        << FactsFile::Bytes << moscow + QByteArray(huge, '|') + "\r\n" + tver << both << QStringList();
+    QTest::newRow("a ten-megabyte number") << FactsFile::Bytes << "1|Икс|" + QByteArray(huge, '9') + "|1|2\r\n" + moscow
+                                           << QStringList{QStringLiteral("Москва")} << QStringList();
+}
+
+// The game starts with whatever facts file it finds: the lists load, the facts that could be read
+// are there, and a game can be played.
+void TestHostileLists::hostileFactsFileAtFirstTick()
+{
+    QFETCH(FactsFile, kind);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, found);
+    QFETCH(QStringList, absent);
+    if (kind == FactsFile::Unreadable && ::geteuid() == 0)
+        QSKIP("permission bits do not stop root");
+
+    GameFixture game(fixtureCountries(), fixtureCities(), GameFixture::Load::Later);
+    const QString path = game.path(QStringLiteral("CityFacts.txt"));
+    if (kind == FactsFile::Directory)
+        QVERIFY(QDir().mkdir(path));
+    if (kind == FactsFile::Bytes || kind == FactsFile::Unreadable)
+        QVERIFY(writeAll(path, bytes));
+    if (kind == FactsFile::Unreadable)
+        QVERIFY(QFile::setPermissions(path, {}));
+
+    Form1->Timer1Timer();
+    const bool reported = kind == FactsFile::Directory || kind == FactsFile::Unreadable;
+    QCOMPARE(game.answerer.messages().size(), reported ? 1 : 0);
+    if (reported)
+        QVERIFY2(game.answerer.messages().first().contains(QDir::toNativeSeparators(path)),
+                 qPrintable(game.answerer.messages().first()));
+    for (const QString& city : found)
+        QVERIFY2(Form2->Facts().find(city), qPrintable(city));
+    for (const QString& city : absent)
+        QVERIFY2(!Form2->Facts().find(city), qPrintable(city));
+    if (found.contains(QStringLiteral("Москва")))
+        QCOMPARE(Form2->Facts().population(u"Москва"), qint64(12506468));
+
+    QVERIFY(!Form1->firstTickPending());
+    QCOMPARE(Form2->MemTableEh_T->recordCount(), fixtureCities().size());
+    QCOMPARE(Form2->MemTableEh_C->recordCount(), 3);
+    QVERIFY(Form1->SB_start->isEnabled());
+    game.start();
+    QVERIFY(Form1->Btn_OK->isEnabled());
+    QCOMPARE(game.answerer.messages().size(), reported ? 1 : 0);
+    if (kind == FactsFile::Unreadable)
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 QTEST_MAIN(TestHostileLists)

@@ -92,19 +92,29 @@ QString decodeAnsi(QByteArrayView bytes)
     return text;
 }
 
+bool startsWithBytes(const QByteArray& bytes, std::initializer_list<unsigned char> mark)
+{
+    if (bytes.size() < qsizetype(mark.size()))
+        return false;
+    qsizetype i = 0;
+    for (unsigned char b : mark)
+        if (static_cast<unsigned char>(bytes[i++]) != b)
+            return false;
+    return true;
+}
+
+// Whether DecodeText would take the first bytes for a byte-order mark.
+bool startsWithByteOrderMark(const QByteArray& bytes)
+{
+    return startsWithBytes(bytes, {0xFF, 0xFE}) || startsWithBytes(bytes, {0xFE, 0xFF})
+        || startsWithBytes(bytes, {0xEF, 0xBB, 0xBF});
+}
+
 } // namespace
 
 QString DecodeText(const QByteArray& bytes)
 {
-    const auto startsWith = [&](std::initializer_list<unsigned char> mark) {
-        if (bytes.size() < qsizetype(mark.size()))
-            return false;
-        qsizetype i = 0;
-        for (unsigned char b : mark)
-            if (static_cast<unsigned char>(bytes[i++]) != b)
-                return false;
-        return true;
-    };
+    const auto startsWith = [&](std::initializer_list<unsigned char> mark) { return startsWithBytes(bytes, mark); };
     QString text;
     if (startsWith({0xFF, 0xFE})) {
         text = replaceLoneSurrogates(QStringDecoder(QStringConverter::Utf16LE).decode(QByteArrayView(bytes).sliced(2)));
@@ -232,8 +242,10 @@ bool WriteTextLines(const QString& path, const QStringList& lines, QString* erro
 
     QStringEncoder ansi(kAnsiCodePage);
     QByteArray bytes = ansi.encode(text);
-    if (ansi.hasError() || !ansi.isValid()) {
-        // Windows-1251 would destroy some character: keep every one in UTF-8 with a mark.
+    // A text that begins "яю", "юя" or "п»ї" is in Windows-1251 the bytes of a byte-order mark and
+    // would read back as UTF-16 or UTF-8.
+    if (ansi.hasError() || !ansi.isValid() || startsWithByteOrderMark(bytes)) {
+        // Windows-1251 would destroy or misread some character: keep every one in UTF-8 with a mark.
         bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
     }
 

@@ -62,6 +62,8 @@ private slots:
     void writeUsesWindows1251AndCrLf();
     void writeFallsBackToUtf8WithMark_data();
     void writeFallsBackToUtf8WithMark();
+    void textThatLooksLikeAMarkReadsBack_data();
+    void textThatLooksLikeAMarkReadsBack();
     void writeNothingGivesAnEmptyFile();
     void writeIntoMissingFolderFails();
     void writeOverDirectoryFails();
@@ -256,6 +258,33 @@ void TestTextFile::writeFallsBackToUtf8WithMark()
     QString error;
     QVERIFY(WriteTextLines(path, lines, &error));
     QCOMPARE(readAll(path), kBomUtf8 + (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+    QStringList back;
+    QVERIFY(ReadTextLines(path, &back, &error));
+    QCOMPARE(back, lines);
+}
+
+// In Windows-1251 "яю" is FF FE, "юя" FE FF and "п»ї" EF BB BF: the bytes of a byte-order mark.
+void TestTextFile::textThatLooksLikeAMarkReadsBack_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("utf8");
+    QTest::newRow("яю: UTF-16 LE mark") << QStringList{QStringLiteral("яюрт"), QStringLiteral("Москва")} << true;
+    QTest::newRow("юя: UTF-16 BE mark") << QStringList{QStringLiteral("юя")} << true;
+    QTest::newRow("п»ї: UTF-8 mark") << QStringList{QStringLiteral("п»їx")} << true;
+    QTest::newRow("яю after an empty first line") << QStringList{QString(), QStringLiteral("яю")} << false;
+    QTest::newRow("я alone") << QStringList{QStringLiteral("я")} << false;
+    QTest::newRow("п» without ї") << QStringList{QStringLiteral("п»x")} << false;
+}
+
+void TestTextFile::textThatLooksLikeAMarkReadsBack()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(bool, utf8);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Cities.txt"));
+    QString error;
+    QVERIFY(WriteTextLines(path, lines, &error));
+    QCOMPARE(readAll(path).startsWith(kBomUtf8), utf8);
     QStringList back;
     QVERIFY(ReadTextLines(path, &back, &error));
     QCOMPARE(back, lines);
