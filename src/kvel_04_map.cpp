@@ -8,6 +8,7 @@
 #include "kvel_02_DB.h"
 #include "platform/cityfacts.h"
 #include "platform/cityname.h"
+#include "platform/gamesettings.h"
 #include "platform/mapcanvas.h"
 #include "platform/mapprojection.h"
 #include "platform/memtable.h"
@@ -38,16 +39,6 @@ namespace {
 
 const QString kPlayer = QStringLiteral("Игрок");
 const QString kGeometryKey = QStringLiteral("map/geometry");
-
-// The program's settings file, the one the game's other settings go to: QSettings needs an
-// organization, and main sets only the application's name.
-QSettings settings()
-{
-    const QString application = QCoreApplication::applicationName();
-    const QString organization =
-        QCoreApplication::organizationName().isEmpty() ? application : QCoreApplication::organizationName();
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, organization, application);
-}
 
 QString trimmedKey(const QString& cell) { return cell.trimmed(); }
 QString foldedKey(const QString& cell) { return FoldCityName(cell); }
@@ -113,7 +104,7 @@ TForm4::TForm4(QWidget* parent) : QWidget(parent, Qt::Window)
     if (Form2)
         connect(Form2, &TForm2::countryChoicesChanged, this, [this] { QTimer::singleShot(0, this, &TForm4::syncWorld); });
 
-    const QByteArray geometry = settings().value(kGeometryKey).toByteArray();
+    const QByteArray geometry = OpenProgramSettings()->value(kGeometryKey).toByteArray();
     if (geometry.isEmpty() || !restoreGeometry(geometry))
         placeBesideMainWindow();
     syncWorld();
@@ -159,7 +150,7 @@ void TForm4::placeBesideMainWindow()
 
 void TForm4::rememberGeometry() const
 {
-    settings().setValue(kGeometryKey, saveGeometry());
+    OpenProgramSettings()->setValue(kGeometryKey, saveGeometry());
 }
 
 void TForm4::showEvent(QShowEvent* event)

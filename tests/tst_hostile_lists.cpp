@@ -10,6 +10,7 @@
 #include "platform/cityfacts.h"
 #include "platform/memtable.h"
 #include "support/files.h"
+#include "support/scaledown.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,20 +26,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Under the sanitizers every allocation and access is checked, several times slower: the large
-// inputs shrink there so that the whole suite stays within CI's time. The logic is the same.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kScaleDown = 10;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr int kScaleDown = 10;
-#else
-constexpr int kScaleDown = 1;
-#endif
-#else
-constexpr int kScaleDown = 1;
-#endif
 
 constexpr qsizetype kMiB = 1024 * 1024;
 

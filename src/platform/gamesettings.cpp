@@ -10,15 +10,6 @@ namespace {
 
 const Opponent kOpponents[] = {Opponent::ListOrder, Opponent::Expert, Opponent::Random, Opponent::Cunning};
 
-std::unique_ptr<QSettings> openSettings()
-{
-    // QSettings needs an organization; main sets only the application's name.
-    const QString application = QCoreApplication::applicationName();
-    const QString organization = QCoreApplication::organizationName().isEmpty()
-                                     ? application : QCoreApplication::organizationName();
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, organization, application);
-}
-
 // A whole number of zero or more, or 0.
 int count(const QSettings& file, const QString& key)
 {
@@ -33,6 +24,15 @@ int plusOne(int value)
 }
 
 }   // namespace
+
+std::unique_ptr<QSettings> OpenProgramSettings()
+{
+    // QSettings needs an organization; main sets only the application's name.
+    const QString application = QCoreApplication::applicationName();
+    const QString organization = QCoreApplication::organizationName().isEmpty()
+                                     ? application : QCoreApplication::organizationName();
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, organization, application);
+}
 
 QString OpponentKey(Opponent opponent)
 {
@@ -52,12 +52,12 @@ GameSettings::GameSettings()
 
 QString GameSettings::filePath()
 {
-    return openSettings()->fileName();
+    return OpenProgramSettings()->fileName();
 }
 
 void GameSettings::read()
 {
-    const auto file = openSettings();
+    const auto file = OpenProgramSettings();
     const QString opponent = file->value(QStringLiteral("game/opponent")).toString().trimmed();
     for (const Opponent o : kOpponents)
         if (opponent == OpponentKey(o))
@@ -75,7 +75,7 @@ void GameSettings::read()
 
 void GameSettings::write()
 {
-    const auto file = openSettings();
+    const auto file = OpenProgramSettings();
     file->setValue(QStringLiteral("game/opponent"), OpponentKey(m_opponent));
     file->setValue(QStringLiteral("game/secondsPerMove"), m_secondsPerMove);
     file->setValue(QStringLiteral("statistics/games"), m_stats.games);

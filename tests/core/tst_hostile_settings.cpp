@@ -3,6 +3,7 @@
 // default), leave the values after the damage readable, and be made whole by the next write.
 
 #include "platform/gamesettings.h"
+#include "support/scaledown.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,19 +15,6 @@
 #include <memory>
 
 namespace {
-
-// Under the sanitizers the ten-megabyte inputs shrink, as in tst_hostile_lists.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kScaleDown = 10;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr int kScaleDown = 10;
-#else
-constexpr int kScaleDown = 1;
-#endif
-#else
-constexpr int kScaleDown = 1;
-#endif
 
 // Every file ends with this section: whatever comes before it, its value must be read.
 const QByteArray kTail("\n[statistics]\nhints=3\n");
