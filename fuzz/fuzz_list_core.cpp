@@ -102,14 +102,6 @@ bool parseListLine(const QString& raw, ListLine* out)
     return !out->name.isEmpty();
 }
 
-MemTable::Field field(const QString& name, MemTable::FieldType type)
-{
-    MemTable::Field f;
-    f.name = name;
-    f.type = type;
-    return f;
-}
-
 struct CityRow {
     QString name;
     QString note;
@@ -150,10 +142,10 @@ class CityTable {
 public:
     CityTable() : m_table(QStringLiteral("cities"))
     {
-        m_city = m_table.addField(field(QStringLiteral("CITY"), MemTable::FieldType::String));
-        m_note = m_table.addField(field(QStringLiteral("NOTE"), MemTable::FieldType::String));
-        m_code = m_table.addField(field(QStringLiteral("CodeCounty"), MemTable::FieldType::Integer));
-        m_used = m_table.addField(field(QStringLiteral("Used"), MemTable::FieldType::Integer));
+        m_city = m_table.addField(MemTable::Field::named(QStringLiteral("CITY"), MemTable::FieldType::String));
+        m_note = m_table.addField(MemTable::Field::named(QStringLiteral("NOTE"), MemTable::FieldType::String));
+        m_code = m_table.addField(MemTable::Field::named(QStringLiteral("CodeCounty"), MemTable::FieldType::Integer));
+        m_used = m_table.addField(MemTable::Field::named(QStringLiteral("Used"), MemTable::FieldType::Integer));
         m_table.open();
         if (!m_table.setFilterText(QStringLiteral("USED<=0")))
             broken("the used-city filter does not parse");
@@ -267,8 +259,8 @@ private:
 void checkCountries(const std::vector<ListLine>& lines)
 {
     MemTable table(QStringLiteral("countries"));
-    const int country = table.addField(field(QStringLiteral("COUNTRY"), MemTable::FieldType::String));
-    const int code = table.addField(field(QStringLiteral("CODE"), MemTable::FieldType::Integer));
+    const int country = table.addField(MemTable::Field::named(QStringLiteral("COUNTRY"), MemTable::FieldType::String));
+    const int code = table.addField(MemTable::Field::named(QStringLiteral("CODE"), MemTable::FieldType::Integer));
     table.setSortField(country);
     table.open();
     QStringList names;

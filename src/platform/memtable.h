@@ -28,6 +28,15 @@ public:
         int displayWidth = 0;    // characters
         Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
         bool visible = true;
+
+        // A field given only its name and type, as tests and tools declare them.
+        static Field named(QString name, FieldType type)
+        {
+            Field f;
+            f.name = std::move(name);
+            f.type = type;
+            return f;
+        }
     };
     // FoldedName compares city names as the player may type them (SameCityName: case, Ё as Е,
     // hyphens and spaces); a value equal ignoring case still wins over one equal only so.

@@ -19,14 +19,6 @@ Q_DECLARE_METATYPE(Opponent)
 
 namespace {
 
-MemTable::Field field(const QString& name, MemTable::FieldType type)
-{
-    MemTable::Field f;
-    f.name = name;
-    f.type = type;
-    return f;
-}
-
 // A city table as the game keeps it (free while Used <= 0, the filter on) with its facts and a
 // chooser that is told of every change, as TForm2 tells it.
 struct World {
@@ -37,19 +29,19 @@ struct World {
 
     World()
     {
-        table.addField(field(u"CITY"_s, MemTable::FieldType::String));
-        table.addField(field(u"Used"_s, MemTable::FieldType::Integer));
+        table.addField(MemTable::Field::named(u"CITY"_s, MemTable::FieldType::String));
+        table.addField(MemTable::Field::named(u"Used"_s, MemTable::FieldType::Integer));
         table.open();
         table.setFilterText(u"(USED<=0)"_s);
         table.setFiltered(true);
         chooser.setRandomSource([this](quint64 bound) { return quint64(double(bound) * drawAt); });
     }
     // "Name" or "Name:population".
-    void add(const QString& spec)
+    void add(const QString& entry)
     {
-        const QString name = spec.section(u':', 0, 0);
-        if (spec.contains(u':'))
-            facts.add(CityFact{0, name, spec.section(u':', 1).toLongLong(), 0, 0});
+        const QString name = entry.section(u':', 0, 0);
+        if (entry.contains(u':'))
+            facts.add(CityFact{0, name, entry.section(u':', 1).toLongLong(), 0, 0});
         table.appendRecord({{0, name}, {1, 0}});
         chooser.cityAppended(table.totalRecordCount() - 1);
     }
@@ -212,8 +204,8 @@ void TestReplyChooser::choice()
     QFETCH(double, drawAt);
     QFETCH(QString, reply);
     World w;
-    for (const QString& spec : kFixture)
-        w.add(spec);
+    for (const QString& entry : kFixture)
+        w.add(entry);
     w.resetAll();
     for (const QString& name : used)
         w.markUsed(w.row(name));
@@ -225,8 +217,8 @@ void TestReplyChooser::choice()
 void TestReplyChooser::learnedCityJoinsItsLetter()
 {
     World w;
-    for (const QString& spec : kFixture)
-        w.add(spec);
+    for (const QString& entry : kFixture)
+        w.add(entry);
     w.resetAll();
     for (const QString& name : {u"Казань"_s, u"Кемерово"_s, u"Курск"_s, u"Калуга"_s, u"Киров"_s, u"Ковров"_s})
         w.markUsed(w.row(name));
@@ -248,8 +240,8 @@ void TestReplyChooser::learnedCityJoinsItsLetter()
 void TestReplyChooser::countsFollowTheUsedFlags()
 {
     World w;
-    for (const QString& spec : kFixture)
-        w.add(spec);
+    for (const QString& entry : kFixture)
+        w.add(entry);
     w.resetAll();
     QCOMPARE(w.chooser.freeCountOn(u"К"_s), 7);
     QCOMPARE(w.chooser.freeCountOn(u"Е"_s), 2);
