@@ -79,6 +79,13 @@ QString moveTimeText(int seconds)
 
 }   // namespace
 
+void TForm1::BindKey(QAction* action, const QKeySequence& key)
+{
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WindowShortcut);
+    addAction(action);
+}
+
 void TForm1::buildGameMenu()
 {
     N_Game = new QMenu(QStringLiteral("Игра"), MainMenu1);
@@ -89,9 +96,7 @@ void TForm1::buildGameMenu()
                              void (TForm1::*handler)()) {
         QAction* action = N_Game->addAction(caption);
         action->setObjectName(QLatin1String(name));
-        action->setShortcut(key);
-        action->setShortcutContext(Qt::WindowShortcut);
-        addAction(action);   // the key works wherever the focus is in the window
+        BindKey(action, key);
         connect(action, &QAction::triggered, this, handler);
         new EnabledMirror(button, action, [button] { return button->isEnabled(); });
         button->setToolTip(caption + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) + QLatin1Char(')'));
@@ -103,10 +108,12 @@ void TForm1::buildGameMenu()
     N_Game->addSeparator();
     N_Hint = N_Game->addAction(QStringLiteral("Подсказка"));
     N_Hint->setObjectName(QStringLiteral("N_Hint"));
+    BindKey(N_Hint, QKeySequence(Qt::Key_F5));
     connect(N_Hint, &QAction::triggered, this, &TForm1::N_HintClick);
     new EnabledMirror(Panel_Turn, N_Hint, [this] { return !Panel_Turn->isHidden(); });
     N_Stats = N_Game->addAction(QStringLiteral("Статистика"));
     N_Stats->setObjectName(QStringLiteral("N_Stats"));
+    BindKey(N_Stats, QKeySequence(Qt::Key_F6));
     connect(N_Stats, &QAction::triggered, this, &TForm1::N_StatsClick);
 
     // The time left for the move, at the right of the move panel.

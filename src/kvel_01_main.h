@@ -15,6 +15,7 @@ class QCheckBox;
 class QComboBox;
 class QFrame;
 class QGroupBox;
+class QKeySequence;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -146,6 +147,8 @@ private:
     void LoadLists();
 
     // the menu "Игра", the opponent, the clock per move, hints and statistics (kvel_01_game.cpp)
+    // Gives an action a key that works wherever the focus is in the window.
+    void BindKey(QAction* action, const QKeySequence& key);
     void buildGameMenu();
     void buildSettingsMenus();
     void ShowPauseCaption();

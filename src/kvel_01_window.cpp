@@ -167,6 +167,7 @@ void TForm1::buildWindow()
     buildMenu();
     buildGameMenu();
     N_Map = named(N_Game->addAction(QStringLiteral("Карта")), "N_Map");   // the window is made on first use
+    BindKey(N_Map, QKeySequence(Qt::Key_F7));
     connect(N_Map, &QAction::triggered, this, [] { ShowMapWindow(); });
 
     Timer1 = named(new QTimer(this), "Timer1");

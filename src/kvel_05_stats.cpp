@@ -34,6 +34,7 @@ TDlg_Stats::TDlg_Stats(GameSettings& settings, QWidget* parent) : QDialog(parent
     form->setLabelAlignment(Qt::AlignLeft);
     const auto row = [this, form](const QString& caption, const char* name) {
         QLabel* count = countLabel(this, name);
+        count->setAccessibleName(caption);
         auto* label = new QLabel(caption, this);
         label->setBuddy(count);
         form->addRow(label, count);

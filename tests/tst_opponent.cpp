@@ -3,6 +3,7 @@
 // the statistics counted once per finished game and read back after a restart.
 
 #include "gamefixture.h"
+#include "kvel_04_map.h"
 #include "kvel_05_stats.h"
 #include "platform/gamesettings.h"
 #include "platform/letters.h"
@@ -269,8 +270,8 @@ void TestOpponent::menuGameFollowsTheButtons()
     QStringList items;
     for (QAction* action : Form1->N_Game->actions())
         items << (action->isSeparator() ? u"-"_s : action->text() + u' ' + action->shortcut().toString());
-    QCOMPARE(items, (QStringList{u"Старт F2"_s, u"Пауза F3"_s, u"Стоп F4"_s, u"-"_s, u"Подсказка "_s,
-                                 u"Статистика "_s, u"Карта "_s}));
+    QCOMPARE(items, (QStringList{u"Старт F2"_s, u"Пауза F3"_s, u"Стоп F4"_s, u"-"_s, u"Подсказка F5"_s,
+                                 u"Статистика F6"_s, u"Карта F7"_s}));
     QCOMPARE(Form1->SB_start->toolTip(), u"Старт (F2)"_s);
     QCOMPARE(Form1->SB_pause->toolTip(), u"Пауза (F3)"_s);
     QCOMPARE(Form1->SB_stop->toolTip(), u"Стоп (F4)"_s);
@@ -327,6 +328,28 @@ void TestOpponent::keysWorkAnywhereInTheWindow()
     QTest::keyClick(Form1, Qt::Key_F3);
     QCOMPARE(game.answerer.messages().size(), 1);
     QVERIFY(!Form1->paused());
+
+    // The hint, the statistics and the map have keys of their own. A closed box leaves no active
+    // window offscreen, and window keys need one.
+    const auto activate = [] {
+        Form1->activateWindow();
+        return QTest::qWaitForWindowActive(Form1);
+    };
+    QVERIFY(activate());
+    QTest::keyClick(Form1, Qt::Key_F5);   // no hint while idle
+    QCOMPARE(game.answerer.messages().size(), 1);
+    QTest::keyClick(Form1, Qt::Key_F2);
+    QVERIFY(Form1->Timer_G->isActive());
+    QTest::keyClick(Form1->CB_Word, Qt::Key_F5);
+    QCOMPARE(game.answerer.messages().size(), 2);
+    QVERIFY(game.answerer.messages().last().startsWith(u"Первый ход"_s));
+    QVERIFY(activate());
+    game.answerer.queueDialog([](QDialog* dialog) { dialog->reject(); });
+    QTest::keyClick(Form1->CB_Word, Qt::Key_F6);
+    QCOMPARE(game.answerer.dialogsSeen(), 1);
+    QVERIFY(activate());
+    QTest::keyClick(Form1->CB_Word, Qt::Key_F7);
+    QVERIFY(Form4 && Form4->isVisible());
 }
 
 void TestOpponent::hintNamesTheCountAndAnExample()
