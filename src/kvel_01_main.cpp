@@ -129,15 +129,11 @@ void TForm1::LoadLists()
     Form2->MemTableEh_T0->open();
     Form2->MemTableEh_T->open();
     Form2->MemTableEh_T->setFiltered(false);
-    Form2->LoadCountries();
-    if (!Form2->lastError().isEmpty())
-        ShowError(Form2->lastError(), this);
-    Form2->LoadCities();
-    if (!Form2->lastError().isEmpty())
-        ShowError(Form2->lastError(), this);
-    Form2->LoadFacts();
-    if (!Form2->lastError().isEmpty())
-        ShowError(Form2->lastError(), this);
+    for (const auto load : {&TForm2::LoadCountries, &TForm2::LoadCities, &TForm2::LoadFacts}) {
+        (Form2->*load)();
+        if (!Form2->lastError().isEmpty())
+            ShowError(Form2->lastError(), this);
+    }
     Form2->Replies().rebuild();   // the opponents' letters, so that Start only resets them
 }
 
