@@ -77,6 +77,20 @@ int digitValue(QChar c, int base)
 
 qint32 StrToIntDefTrim(QStringView S, qint32 Default)
 {
+    // The usual case, a list's country code: up to nine decimal digits, which cannot overflow.
+    if (!S.isEmpty() && S.size() <= 9) {
+        qint32 value = 0;
+        for (const QChar c : S) {
+            const unsigned digit = c.unicode() - u'0';
+            if (digit > 9) {
+                value = -1;
+                break;
+            }
+            value = value * 10 + qint32(digit);
+        }
+        if (value >= 0)
+            return value;
+    }
     const QStringView s = TrimControl(S);
     qsizetype i = 0;
     bool negative = false;

@@ -134,7 +134,8 @@ void TForm1::LoadLists()
         if (!Form2->lastError().isEmpty())
             ShowError(Form2->lastError(), this);
     }
-    Form2->Replies().rebuild();   // the opponents' letters, so that Start only resets them
+    // The opponents' letters are read from the table at the first reply or hint, not here: the
+    // start-up does not wait for them.
 }
 
 // --- time settings

@@ -44,8 +44,9 @@ public:
 
     // Population and coordinates of the bundled cities, from CityFacts.txt (never written). A
     // missing file leaves the table empty without an error; an unreadable one sets lastError().
-    // The file is read here; its lines become facts when the table is first asked (CityFacts),
-    // since nothing needs them before the first move and they cost as much as the city list.
+    // The file is read here; it is decoded and its lines become facts when the table is first
+    // asked (CityFacts), since nothing needs them before the first move and they cost as much as
+    // the city list. Returns the number of lines read.
     int LoadFacts();
     const CityFacts& Facts() const { return *m_facts; }
 
@@ -82,6 +83,8 @@ signals:
 private:
     void createTables();
     void buildWindow();
+    // AddCity for a name and note already as CleanStoredText makes them, as the loader has them.
+    bool addStoredCity(const QString& city, const QString& note, int countryCode);
 
     // The window's side: Escape keeps the window open, showing brings the grids up to date.
     void keyPressEvent(QKeyEvent* event) override;

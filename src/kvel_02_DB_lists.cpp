@@ -57,11 +57,10 @@ bool parseListLine(QStringView raw, ListLine* out)
     return true;
 }
 
-// A field as it is kept: copied out of the file's text once, then cleaned in place of a second
-// copy, which the few fields that need it only get.
+// A field as it is kept: copied out of the file's text once, cleaned.
 QString storedText(QStringView text)
 {
-    return CleanStoredText(text.toString());
+    return CleanStoredText(text);
 }
 
 // One string for the copies of a note that recur (a region, a district): each note is looked up
@@ -220,8 +219,7 @@ int TForm2::LoadCities()
         if (!parseListLine(raw, &line))
             return;
         const QString name = storedText(line.name);
-        if (!name.isEmpty())
-            AddCity(name, line.note == line.name ? name : notes(line.note), line.code);
+        addStoredCity(name, line.note == line.name ? name : notes(line.note), line.code);
     });
     MemTableEh_T->first();
     return lines;
@@ -235,12 +233,11 @@ int TForm2::LoadFacts()
     const QString path = ProgramDir + kFactsFile;
     if (!QFileInfo::exists(path))
         return 0;
-    QString text;
-    if (!ReadText(path, &text, &m_lastError))
+    QByteArray bytes;
+    if (!ReadBytes(path, &bytes, &m_lastError))
         return 0;
-    int lines = 0;
-    ForEachLine(text, [&lines](QStringView) { ++lines; });
-    m_facts->setText(std::move(text));
+    const int lines = int(CountTextLines(bytes));
+    m_facts->setFileBytes(std::move(bytes));
     return lines;
 }
 
@@ -272,18 +269,16 @@ int TForm2::SaveCities()
 
 bool TForm2::AddCity(const QString& City, const QString& Note, int CountryCode)
 {
-    const QString city = CleanStoredText(City);
-    if (city.isEmpty())
+    return addStoredCity(CleanStoredText(City), CleanStoredText(Note), CountryCode);
+}
+
+bool TForm2::addStoredCity(const QString& city, const QString& note, int countryCode)
+{
+    if (city.isEmpty() || MemTableEh_T0->appendUniqueName(m_cityFields.indexCity, city) < 0)
         return false;
-    const int indexCity = m_cityFields.indexCity;
-    if (MemTableEh_T0->contains(indexCity, city, MemTable::FoldedName))
-        return false;
-    MemTableEh_T0->appendRecord({{indexCity, city}});
     MemTable& t = *MemTableEh_T;
-    t.appendRecord({{m_cityFields.city, city},
-                    {m_cityFields.note, CleanStoredText(Note)},
-                    {m_cityFields.codeCounty, CountryCode},
-                    {m_cityFields.used, 0}});
+    t.appendRecord({{m_cityFields.city, city}, {m_cityFields.note, note}},
+                   {{m_cityFields.codeCounty, countryCode}, {m_cityFields.used, 0}});
     m_replies->cityAppended(t.totalRecordCount() - 1);
     return true;
 }
@@ -318,8 +313,8 @@ void TForm2::RebuildCityIndex()
     index.emptyTable();
     for (int row = 0; row < t.totalRecordCount(); ++row) {
         const QString name = CleanStoredText(t.valueAt(row, city).toString());
-        if (!name.isEmpty() && !index.contains(indexCity, name, MemTable::FoldedName))
-            index.appendRecord({{indexCity, name}});
+        if (!name.isEmpty())
+            index.appendUniqueName(indexCity, name);
     }
     m_replies->rebuild();   // records and used flags may have changed in the grid
 }

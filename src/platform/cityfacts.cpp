@@ -68,6 +68,7 @@ void CityFacts::clear()
     m_facts.clear();
     m_byFoldedName.clear();
     m_pendingText.clear();
+    m_pendingBytes.clear();
 }
 
 void CityFacts::setText(QString text)
@@ -76,8 +77,16 @@ void CityFacts::setText(QString text)
     m_pendingText = std::move(text);
 }
 
+void CityFacts::setFileBytes(QByteArray bytes)
+{
+    clear();
+    m_pendingBytes = std::move(bytes);
+}
+
 void CityFacts::readPendingText() const
 {
+    if (!m_pendingBytes.isEmpty())
+        m_pendingText = DecodeText(std::exchange(m_pendingBytes, QByteArray()));
     if (m_pendingText.isEmpty())
         return;
     const QString text = std::exchange(m_pendingText, QString());

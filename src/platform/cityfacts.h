@@ -3,6 +3,7 @@
 // The game never writes it. Cities are found by their folded name (FoldCityName), so every
 // spelling a player may use finds the same facts.
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringView>
@@ -28,6 +29,8 @@ public:
     void clear();
     // Replaces the table with the lines of a facts file (ParseFactLine), read when first asked.
     void setText(QString text);
+    // The same with the file's bytes, decoded (DecodeText) when first asked.
+    void setFileBytes(QByteArray bytes);
     // Adds a city's facts; false (and nothing added) when the name is empty or already present.
     bool add(CityFact fact);
 
@@ -45,6 +48,7 @@ private:
     mutable std::vector<CityFact> m_facts;
     mutable QHash<QString, int> m_byFoldedName;
     mutable QString m_pendingText;   // given by setText, not yet made into facts
+    mutable QByteArray m_pendingBytes;   // given by setFileBytes, not yet decoded
 };
 
 // One line of the facts file, "country code|city|population|latitude|longitude", with the list

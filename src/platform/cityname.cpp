@@ -6,12 +6,14 @@
 
 namespace {
 
-bool isSeparator(char32_t c)
+inline bool isSeparator(char32_t c)
 {
     // ASCII hyphen and space, the no-break space, and the Unicode hyphens and dashes
-    // (hyphen, non-breaking hyphen, figure dash, en dash, em dash, horizontal bar), minus sign.
-    return c == u' ' || c == u'-' || c == 0x00A0 || (c >= 0x2010 && c <= 0x2015) || c == 0x2212
-        || c < 0x20;
+    // (hyphen, non-breaking hyphen, figure dash, en dash, em dash, horizontal bar), minus sign;
+    // control characters too.
+    if (c > u'-')
+        return c == 0x00A0 || (c >= 0x2010 && (c <= 0x2015 || c == 0x2212));
+    return c == u' ' || c == u'-' || c < 0x20;
 }
 
 // Simple case folding, inline for ASCII and the basic Cyrillic block (names are mostly these).
@@ -139,12 +141,36 @@ bool CityNameStartsWith(QStringView name, QStringView prefix)
     }
 }
 
+// The reader's rule in one loop, without its state between calls: every name of a list is hashed
+// as it loads, and most are a dozen Cyrillic letters.
 size_t FoldedCityNameHash(QStringView name)
 {
+    constexpr size_t kPrime = 1099511628211ull;
     size_t h = 1469598103934665603ull;
-    FoldedReader reader(name);
-    while (const char32_t c = reader.next())
-        h = (h ^ c) * 1099511628211ull;
+    bool started = false;
+    bool separated = false;
+    const char16_t* p = name.utf16();
+    const char16_t* const end = p + name.size();
+    while (p != end) {
+        char32_t c = *p++;
+        if (c - 0x0410u < 0x40u) {
+            c += c < 0x0430 ? 0x20 : 0;   // А..Я to а..я, а..я as they are: most letters of most names
+        } else {
+            if (QChar::isHighSurrogate(c) && p != end && QChar::isLowSurrogate(*p))
+                c = QChar::surrogateToUcs4(char16_t(c), *p++);
+            if (isSeparator(c)) {
+                separated = started;
+                continue;
+            }
+            c = foldLetter(c);
+        }
+        if (separated) {
+            h = (h ^ u' ') * kPrime;
+            separated = false;
+        }
+        started = true;
+        h = (h ^ c) * kPrime;
+    }
     return h ^ (h >> 29);
 }
 
@@ -166,6 +192,16 @@ inline bool isUnstorable(QChar ch)
     return c < 0x20 || c == 0x7F || c == 0x2028 || c == 0x2029 || c == u'|';
 }
 
+QStringView trimmedSpaces(QStringView text)
+{
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && text[begin] == u' ')
+        ++begin;
+    while (end > begin && text[end - 1] == u' ')
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
 } // namespace
 
 bool IsUnstorableChar(QChar c)
@@ -175,17 +211,16 @@ bool IsUnstorableChar(QChar c)
 
 QString CleanStoredText(QStringView text)
 {
+    // Most texts need nothing but their ends trimmed: one copy of what stays.
+    if (std::none_of(text.begin(), text.end(), isUnstorable))
+        return trimmedSpaces(text).toString();
     QString out = text.toString();
     for (QChar& ch : out) {
         if (isUnstorable(ch))
             ch = u' ';
     }
-    qsizetype begin = 0, end = out.size();
-    while (begin < end && out[begin] == u' ')
-        ++begin;
-    while (end > begin && out[end - 1] == u' ')
-        --end;
-    return out.mid(begin, end - begin);
+    const QStringView kept = trimmedSpaces(out);
+    return kept.size() == out.size() ? out : kept.toString();
 }
 
 QString CleanStoredText(const QString& text)

@@ -57,6 +57,7 @@ int MemTable::addField(const Field& field)
 {
     m_fields.push_back(field);
     m_columns.emplace_back();   // every record empty: no storage yet
+    m_columns.back().isText = field.type == FieldType::String;
     m_exact.emplace_back();
     m_prefix.emplace_back();
     return int(m_fields.size()) - 1;
@@ -103,7 +104,7 @@ void MemTable::emptyTable()
     if (m_state != State::Inactive)
         m_state = State::Browse;
     for (Column& c : m_columns)
-        c = Column();
+        c = Column{{}, {}, false, c.isText};
     m_count = 0;
     m_reserved = 0;
     m_sortDirty = false;
@@ -361,6 +362,7 @@ void MemTable::ensureSorted() const
         index.reset();
     for (auto& index : m_prefix)
         index.reset();
+    m_anyLetterIndex = false;
     ++self->m_generation;
 }
 
@@ -372,6 +374,8 @@ void MemTable::dropIndexes(int field)
         m_exact[f].reset();
         m_prefix[f].reset();
     }
+    if (field < 0)
+        m_anyLetterIndex = false;
 }
 
 ExactIndex& MemTable::exactIndex(int field) const
@@ -399,6 +403,7 @@ LetterIndex& MemTable::letterIndex(int field) const
     auto& slot = m_prefix[size_t(field)];
     if (!slot) {
         slot = std::make_unique<LetterIndex>();
+        m_anyLetterIndex = true;
         slot->build(m_columns[size_t(field)].text, m_count);
     }
     return *slot;
@@ -520,31 +525,41 @@ void MemTable::storeColumn(int field) const
 
 void MemTable::storeCell(int row, int field, const QVariant& value)
 {
-    Column& c = m_columns[size_t(field)];
     // The loaders store a string or an int into every new record: read them without conversion.
     if (m_fields[size_t(field)].type == FieldType::String) {
-        QString text = value.metaType() == QMetaType::fromType<QString>()
-                           ? *static_cast<const QString*>(value.constData())
-                           : value.toString();
-        if (!c.stored && text.isEmpty())
-            return;
-        if (!c.stored)
-            storeColumn(field);
-        c.text[size_t(row)] = std::move(text);
+        storeText(row, field,
+                  value.metaType() == QMetaType::fromType<QString>() ? *static_cast<const QString*>(value.constData())
+                                                                     : value.toString());
         return;
     }
-    qint32 number = 0;
     if (value.metaType() == QMetaType::fromType<int>()) {
-        number = *static_cast<const int*>(value.constData());
-    } else {
-        bool ok = false;
-        const int v = value.toString().trimmed().toInt(&ok);
-        number = ok ? v : 0;
-    }
-    if (!c.stored && number == 0)
+        storeNumber(row, field, *static_cast<const int*>(value.constData()));
         return;
-    if (!c.stored)
+    }
+    bool ok = false;
+    const int v = value.toString().trimmed().toInt(&ok);
+    storeNumber(row, field, ok ? v : 0);
+}
+
+void MemTable::storeText(int row, int field, const QString& text)
+{
+    Column& c = m_columns[size_t(field)];
+    if (!c.stored) {
+        if (text.isEmpty())
+            return;
         storeColumn(field);
+    }
+    c.text[size_t(row)] = text;
+}
+
+void MemTable::storeNumber(int row, int field, qint32 number)
+{
+    Column& c = m_columns[size_t(field)];
+    if (!c.stored) {
+        if (number == 0)
+            return;
+        storeColumn(field);
+    }
     c.number[size_t(row)] = number;
 }
 
@@ -608,23 +623,24 @@ void MemTable::edit()
 
 void MemTable::insertBlankRow(int position)
 {
-    for (size_t f = 0; f < m_fields.size(); ++f) {
-        Column& c = m_columns[f];
-        const bool atEnd = position == m_count;   // appending: the usual case, and the cheap one
-        if (!c.stored)
-            continue;
-        if (m_fields[f].type == FieldType::String && atEnd)
-            c.text.emplace_back();
-        else if (m_fields[f].type == FieldType::String)
+    if (position == m_count) {   // appending: the usual case, and the cheap one
+        for (Column& c : m_columns) {
+            if (c.stored && c.isText)
+                c.text.emplace_back();
+            else if (c.stored)
+                c.number.push_back(0);
+        }
+        ++m_count;
+        return;
+    }
+    for (Column& c : m_columns) {
+        if (c.stored && c.isText)
             c.text.insert(c.text.begin() + position, QString());
-        else if (atEnd)
-            c.number.push_back(0);
-        else
+        else if (c.stored)
             c.number.insert(c.number.begin() + position, 0);
     }
     ++m_count;
-    if (position < m_count - 1)
-        dropIndexes();   // positions after it shifted
+    dropIndexes();   // positions after it shifted
 }
 
 void MemTable::removeRow(int position)
@@ -757,26 +773,71 @@ void MemTable::deleteRecord()
     changed();
 }
 
-void MemTable::appendRecord(std::initializer_list<std::pair<int, QVariant>> values)
+int MemTable::beginAppend()
 {
     if (m_state == State::Inactive)
-        return;
+        return -1;
     autoPost();
     const int row = m_count;
     insertBlankRow(row);
-    for (const auto& [field, value] : values)
-        if (field >= 0 && field < fieldCount())
-            storeCell(row, field, value);
+    return row;
+}
+
+void MemTable::endAppend(int row)
+{
     if (m_sortField >= 0 && row > 0)
         m_sortDirty = true;   // sorted on the next read that needs order
-    for (size_t f = 0; f < m_prefix.size(); ++f)
-        if (m_prefix[f] && !m_sortDirty)
+    for (size_t f = 0; m_anyLetterIndex && !m_sortDirty && f < m_prefix.size(); ++f)
+        if (m_prefix[f])
             m_prefix[f]->append(m_columns[f].text, row);
     if (m_current < 0 && !m_sortDirty && visible(row)) {
         m_current = row;
         m_eof = m_bof = false;
     }
     changed();
+}
+
+void MemTable::appendRecord(std::initializer_list<std::pair<int, QVariant>> values)
+{
+    const int row = beginAppend();
+    if (row < 0)
+        return;
+    for (const auto& [field, value] : values)
+        if (field >= 0 && field < fieldCount())
+            storeCell(row, field, value);
+    endAppend(row);
+}
+
+void MemTable::appendRecord(std::initializer_list<TextValue> texts, std::initializer_list<NumberValue> numbers)
+{
+    const int row = beginAppend();
+    if (row < 0)
+        return;
+    for (const auto& [field, text] : texts)
+        if (field >= 0 && field < fieldCount() && m_fields[size_t(field)].type == FieldType::String)
+            storeText(row, field, text);
+    for (const auto& [field, number] : numbers)
+        if (field >= 0 && field < fieldCount() && m_fields[size_t(field)].type == FieldType::Integer)
+            storeNumber(row, field, number);
+    endAppend(row);
+}
+
+int MemTable::appendUniqueName(int field, const QString& name)
+{
+    if (field < 0 || field >= fieldCount() || m_fields[size_t(field)].type != FieldType::String
+        || m_state == State::Inactive)
+        return -1;
+    autoPost();   // a posted edit may drop the index looked up below
+    ExactIndex& index = exactIndexAsStored(field);
+    const quint32 hash = ExactIndex::TextHash(name);
+    if (index.findText(m_columns[size_t(field)].text, name, hash, TextMatch::SameCity,
+                       [this](int r) { return visible(r); }) >= 0)
+        return -1;
+    const int row = beginAppend();
+    storeText(row, field, name);
+    index.appendHashed(hash);   // it held every record before this one
+    endAppend(row);
+    return row;
 }
 
 void MemTable::fillField(int field, const QVariant& value)

@@ -120,6 +120,20 @@ public:
 
     // Appends and posts a whole record at once (values by field index; missing ones stay empty).
     void appendRecord(std::initializer_list<std::pair<int, QVariant>> values);
+    // The same with the values typed as a loader has them: strings, then integers.
+    struct TextValue {
+        int field;
+        const QString& value;
+    };
+    struct NumberValue {
+        int field;
+        qint32 value;
+    };
+    void appendRecord(std::initializer_list<TextValue> texts, std::initializer_list<NumberValue> numbers);
+    // Appends a record holding `name` in the string field and nothing else, unless a visible
+    // record holds the same city there (FoldedName); returns its position, else -1. The name is
+    // hashed once, for the lookup and for its own index entry: a list's load adds every city so.
+    int appendUniqueName(int field, const QString& name);
 
     // Direct access by record position (record order, ignoring the filter), for views.
     QVariant valueAt(int row, int field) const;
@@ -137,6 +151,7 @@ private:
         std::vector<QString> text;       // string fields
         std::vector<qint32> number;      // integer fields
         bool stored = false;             // false: every record holds the empty string or 0
+        bool isText = false;             // the field's type, at hand for every append
     };
 
     bool visible(int row) const;
@@ -145,6 +160,10 @@ private:
     QVariant cell(int row, int field) const;
     void storeColumn(int field) const;     // gives a column its storage, every record empty
     void storeCell(int row, int field, const QVariant& value);
+    void storeText(int row, int field, const QString& text);
+    void storeNumber(int row, int field, qint32 number);
+    int beginAppend();                     // a blank record at the end; -1 when closed
+    void endAppend(int row);
     void insertBlankRow(int position);
     void removeRow(int position);
     void autoPost();
@@ -183,6 +202,7 @@ private:
     mutable bool m_sortDirty = false;
     mutable std::vector<std::unique_ptr<ExactIndex>> m_exact;    // per field, built on demand
     mutable std::vector<std::unique_ptr<LetterIndex>> m_prefix;  // per field, built on demand
+    mutable bool m_anyLetterIndex = false;   // false: every m_prefix entry is empty
     quint64 m_generation = 0;
 };
 

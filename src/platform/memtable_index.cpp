@@ -39,25 +39,46 @@ void ExactIndex::link(qint32 row)
     m_tails[h] = row;
 }
 
+quint32 ExactIndex::TextHash(QStringView text)
+{
+    return quint32(FoldedCityNameHash(text));
+}
+
+// Keeps the table at most half full for `count` records: re-buckets them all when it would not be.
+void ExactIndex::growFor(size_t count)
+{
+    if (!m_heads.empty() && m_heads.size() >= count * 2)
+        return;
+    reset(std::max<size_t>(16, std::bit_ceil(count * 2 + 2)));
+    for (qint32 r = 0; r < qint32(m_hashes.size()); ++r)
+        link(r);
+}
+
 void ExactIndex::catchUp(bool isText, const std::vector<QString>& text, const std::vector<qint32>& number, int count,
                          int expected)
 {
-    const size_t buckets = std::max<size_t>(16, std::bit_ceil(size_t(count) * 2 + 2));
+    if (!m_heads.empty() && m_hashes.size() == size_t(count))
+        return;   // asked before every lookup: mostly nothing to do
     if (m_heads.empty()) {
         const size_t wanted = size_t(std::max(count, expected));
-        reset(std::max(buckets, std::bit_ceil(wanted * 2 + 2)));
+        growFor(wanted);
         m_hashes.reserve(wanted);
         m_next.reserve(wanted);
-    } else if (m_heads.size() < size_t(count) * 2) {
-        reset(buckets);
-        for (qint32 r = 0; r < qint32(m_hashes.size()); ++r)
-            link(r);
     }
+    growFor(size_t(count));
     for (int r = int(m_hashes.size()); r < count; ++r) {
-        m_hashes.push_back(quint32(isText ? FoldedCityNameHash(text[size_t(r)]) : numberHash(number[size_t(r)])));
+        m_hashes.push_back(isText ? TextHash(text[size_t(r)]) : quint32(numberHash(number[size_t(r)])));
         m_next.push_back(-1);
         link(r);
     }
+}
+
+void ExactIndex::appendHashed(quint32 hash)
+{
+    growFor(m_hashes.size() + 1);
+    m_hashes.push_back(hash);
+    m_next.push_back(-1);
+    link(qint32(m_hashes.size()) - 1);
 }
 
 template <class Visit> int ExactIndex::walk(quint32 hash, Visit&& visit) const
@@ -71,7 +92,12 @@ template <class Visit> int ExactIndex::walk(quint32 hash, Visit&& visit) const
 int ExactIndex::findText(const std::vector<QString>& text, QStringView key, TextMatch how,
                          const RecordVisible& visible) const
 {
-    const quint32 hash = quint32(FoldedCityNameHash(key));
+    return findText(text, key, TextHash(key), how, visible);
+}
+
+int ExactIndex::findText(const std::vector<QString>& text, QStringView key, quint32 hash, TextMatch how,
+                         const RecordVisible& visible) const
+{
     if (how == TextMatch::Exact)
         return walk(hash, [&](int r) { return text[size_t(r)] == key && visible(r); });
     // One walk: at a million records every link of the chain is a cache miss.

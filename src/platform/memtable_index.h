@@ -38,11 +38,20 @@ public:
     // The first visible record whose text matches `key`, -1 when none.
     int findText(const std::vector<QString>& text, QStringView key, TextMatch how,
                  const RecordVisible& visible) const;
+    // The same with the key's hash (TextHash) given, so that a name about to be appended is
+    // hashed once for its lookup and its own entry.
+    int findText(const std::vector<QString>& text, QStringView key, quint32 hash, TextMatch how,
+                 const RecordVisible& visible) const;
+    // The record after the last one known, whose text hashes to `hash`, joins the index.
+    void appendHashed(quint32 hash);
+
+    static quint32 TextHash(QStringView text);
     // The first visible record holding `key`, -1 when none.
     int findNumber(const std::vector<qint32>& number, qint32 key, const RecordVisible& visible) const;
 
 private:
     void reset(size_t buckets);
+    void growFor(size_t count);
     void link(qint32 row);
     // The records of the key's bucket whose full hash is the key's, in record order.
     template <class Visit> int walk(quint32 hash, Visit&& visit) const;

@@ -172,10 +172,8 @@ void ReplyChooser::resetBucket(Bucket& bucket)
 
 void ReplyChooser::markAllFree()
 {
-    if (!m_built) {
-        build();   // the table's flags were all just reset: reading it gives all free
-        return;
-    }
+    if (!m_built)
+        return;   // read from the table, all free now, when first asked
     ensureBuilt();   // cities learned meanwhile join their letters
     std::fill(m_used.begin(), m_used.end(), quint8(0));
     m_freeTotal = 0;

@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -57,6 +58,7 @@ QString replaceLoneSurrogates(QString text)
 // system's converter, decodes a list file many times faster than the converter does.
 struct AnsiTable {
     bool valid = false;
+    bool linear = false;   // ASCII as itself, 0xC0..0xFF as А..я: the bytes most text is made of
     char16_t unicode[256] = {};
 
     AnsiTable()
@@ -72,8 +74,44 @@ struct AnsiTable {
             ansi.resetState();
         }
         valid = true;
+        linear = true;
+        for (int b = 0; b < 256; ++b)
+            if ((b < 0x80 || b >= 0xC0) && unicode[b] != linearUnicode(quint8(b)))
+                linear = false;
     }
+
+    static char16_t linearUnicode(quint8 b) { return char16_t(b + (b >= 0xC0 ? 0x350 : 0)); }
 };
+
+constexpr qsizetype kDecodeBlock = 32;
+
+// One block by the table's rule for the common bytes, in a loop of a fixed length that the
+// compiler turns into vector code (the pointers restricted: else it would have to check at run time
+// that they do not overlap). Returns whether the block holds a byte from 0x80 to 0xBF.
+bool decodeBlockLinear(const unsigned char* __restrict in, char16_t* __restrict out)
+{
+    unsigned middle = 0;
+    for (qsizetype j = 0; j < kDecodeBlock; ++j) {
+        out[j] = AnsiTable::linearUnicode(in[j]);
+        middle |= unsigned(quint8(in[j] - 0x80) < 0x40);
+    }
+    return middle != 0;
+}
+
+// Most bytes by the rule; those from 0x80 to 0xBF (Ё, ё, №, quotes) and the last few from the table.
+void decodeLinear(const AnsiTable& table, const unsigned char* in, char16_t* out, qsizetype n)
+{
+    qsizetype from = 0;
+    for (; from + kDecodeBlock <= n; from += kDecodeBlock) {
+        if (!decodeBlockLinear(in + from, out + from))
+            continue;
+        for (qsizetype i = from; i < from + kDecodeBlock; ++i)
+            if (quint8(in[i] - 0x80) < 0x40)
+                out[i] = table.unicode[in[i]];
+    }
+    for (; from < n; ++from)
+        out[from] = table.unicode[in[from]];
+}
 
 // The bytes up to the first NUL, decoded from Windows-1251 (Latin-1 when the system lacks it).
 QString decodeAnsi(QByteArrayView bytes)
@@ -87,6 +125,10 @@ QString decodeAnsi(QByteArrayView bytes)
     QString text(bytes.size(), Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (table.linear) {
+        decodeLinear(table, in, out, bytes.size());
+        return text;
+    }
     for (qsizetype i = 0; i < bytes.size(); ++i)
         out[i] = table.unicode[in[i]];
     return text;
@@ -205,9 +247,9 @@ bool ReadTextLines(const QString& path, QStringList* lines, QString* error)
     return true;
 }
 
-bool ReadText(const QString& path, QString* text, QString* error)
+bool ReadBytes(const QString& path, QByteArray* bytes, QString* error)
 {
-    text->clear();
+    bytes->clear();
     const QString action = QStringLiteral("Не удалось прочитать файл");
     if (QFileInfo(path).isDir()) {
         *error = describe(action, path, qt_error_string(EISDIR));
@@ -218,14 +260,60 @@ bool ReadText(const QString& path, QString* text, QString* error)
         *error = describe(action, path, file.errorString());
         return false;
     }
-    const QByteArray bytes = file.readAll();
+    *bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
+        bytes->clear();
         *error = describe(action, path, file.errorString());
         return false;
     }
-    *text = DecodeText(bytes);
     error->clear();
     return true;
+}
+
+bool ReadText(const QString& path, QString* text, QString* error)
+{
+    text->clear();
+    QByteArray bytes;
+    if (!ReadBytes(path, &bytes, error))
+        return false;
+    *text = DecodeText(bytes);
+    return true;
+}
+
+qsizetype CountTextLines(const QByteArray& bytes)
+{
+    const bool utf8 = startsWithBytes(bytes, {0xEF, 0xBB, 0xBF});
+    if (startsWithByteOrderMark(bytes) && !utf8) {
+        qsizetype lines = 0;
+        ForEachLine(DecodeText(bytes), [&lines](QStringView) { ++lines; });
+        return lines;
+    }
+    // Windows-1251 or UTF-8: a CR or LF byte is never part of another character.
+    QByteArrayView text(bytes);
+    if (utf8)
+        text = text.sliced(3);
+    const qsizetype nul = text.indexOf('\0');
+    if (nul >= 0)
+        text.truncate(nul);
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const qsizetype n = text.size();
+    if (n == 0)
+        return 0;
+    // Line ends: every LF, and every CR that no LF follows. Blocks of a fixed length, which the
+    // compiler turns into vector code.
+    constexpr qsizetype kBlock = 64;
+    qsizetype ends = 0;
+    qsizetype i = 0;
+    for (; i + kBlock < n; i += kBlock) {
+        unsigned block = 0;
+        for (qsizetype j = 0; j < kBlock; ++j)
+            block += unsigned(p[i + j] == '\n') + (unsigned(p[i + j] == '\r') & unsigned(p[i + j + 1] != '\n'));
+        ends += block;
+    }
+    for (; i < n; ++i)
+        ends += (p[i] == '\n') | (p[i] == '\r' && (i + 1 == n || p[i + 1] != '\n'));
+    const bool endsInLineEnd = p[n - 1] == '\n' || p[n - 1] == '\r';
+    return ends + (endsInLineEnd ? 0 : 1);
 }
 
 bool WriteTextLines(const QString& path, const QStringList& lines, QString* error)

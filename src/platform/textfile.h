@@ -45,6 +45,11 @@ int SplitFields(QStringView line, QStringView* fields, int wanted);
 // system's words. `systemReason` is the system's text (QFileDevice::errorString, qt_error_string).
 QString FileErrorReason(const QString& systemReason);
 
+// Reads the whole file as it stands. On failure returns false and says why in *error, as ReadText.
+bool ReadBytes(const QString& path, QByteArray* bytes, QString* error);
+// The number of lines ForEachLine finds in DecodeText(bytes), counted without decoding them.
+qsizetype CountTextLines(const QByteArray& bytes);
+
 // Reads and decodes the whole file. On failure returns false and says why in *error (the path
 // and the reason: in Russian for the common ones, else in the system's words).
 bool ReadText(const QString& path, QString* text, QString* error);
