@@ -83,8 +83,6 @@ signals:
 private:
     void createTables();
     void buildWindow();
-    // AddCity for a name and note already as CleanStoredText makes them, as the loader has them.
-    bool addStoredCity(const QString& city, const QString& note, int countryCode);
 
     // The window's side: Escape keeps the window open, showing brings the grids up to date.
     void keyPressEvent(QKeyEvent* event) override;

@@ -7,6 +7,7 @@
 #include "platform/cityname.h"
 #include "platform/letters.h"
 #include "platform/memtable.h"
+#include "platform/memtable_index.h"
 #include "platform/replychooser.h"
 #include "platform/textfile.h"
 
@@ -89,6 +90,68 @@ private:
         QString clean;
     };
     std::vector<Slot> m_slots = std::vector<Slot>(4096);
+};
+
+// The cities of a list as they are read, gathered column by column for both tables, with the
+// check that no city stands twice: the city index's exact index, built on the way and then handed
+// to it. Each city is added a few lines behind the reading, in order, so that its place in the
+// index is fetched into the cache meanwhile: a long list does not wait for one cache miss after
+// another.
+class CityColumns {
+public:
+    explicit CityColumns(size_t expected) : index(std::make_unique<ExactIndex>())
+    {
+        index->reserve(expected);
+        names.reserve(expected);
+        notes.reserve(expected);
+        codes.reserve(expected);
+    }
+
+    void offer(QString name, QString note, qint32 code)
+    {
+        Pending& slot = m_ahead[m_offered++ % kAhead];
+        if (m_offered > kAhead)
+            add(slot);
+        slot.hash = ExactIndex::TextHash(name);
+        slot.name = std::move(name);
+        slot.note = std::move(note);
+        slot.code = code;
+        index->prefetch(slot.hash);
+    }
+
+    // Adds the cities still waiting; then the columns and the index are complete.
+    void finish()
+    {
+        for (size_t i = m_offered > kAhead ? m_offered - kAhead : 0; i < m_offered; ++i)
+            add(m_ahead[i % kAhead]);
+        m_offered = 0;
+    }
+
+    std::vector<QString> names;
+    std::vector<QString> notes;
+    std::vector<qint32> codes;
+    std::unique_ptr<ExactIndex> index;   // over names, as the city index keeps it
+
+private:
+    struct Pending {
+        QString name, note;
+        qint32 code = 0;
+        quint32 hash = 0;
+    };
+
+    void add(Pending& city)
+    {
+        if (index->findText(names, city.name, city.hash, TextMatch::SameCity, [](int) { return true; }) >= 0)
+            return;
+        names.push_back(std::move(city.name));
+        notes.push_back(std::move(city.note));
+        codes.push_back(city.code);
+        index->appendHashed(city.hash);
+    }
+
+    static constexpr size_t kAhead = 8;
+    Pending m_ahead[kAhead];
+    size_t m_offered = 0;
 };
 
 // The hourglass for the length of a load, restored on every way out.
@@ -203,14 +266,10 @@ int TForm2::LoadCities()
     QString text;
     if (!ReadText(path, &text, &m_lastError))
         return 0;
-    // Room for every line at once: growing a million records' columns step by step copies them
-    // again and again.
-    const int lineEnds = int(CountLineFeeds(text));
-    MemTableEh_T0->reserve(lineEnds + 1);
-    MemTableEh_T->reserve(lineEnds + 1);
     int lines = 0;
     ListLine line;
     SharedTexts notes;
+    CityColumns cities(CountLineFeeds(text) + 1);
     // The lines are read in place: only the names and notes kept are copied out of the text, which
     // goes as one block at the end and leaves no holes among them. A note that repeats the name (a
     // region named after its city) shares the name's string.
@@ -218,9 +277,18 @@ int TForm2::LoadCities()
         ++lines;
         if (!parseListLine(raw, &line))
             return;
-        const QString name = storedText(line.name);
-        addStoredCity(name, line.note == line.name ? name : notes(line.note), line.code);
+        QString name = storedText(line.name);
+        if (name.isEmpty())
+            return;
+        QString note = line.note == line.name ? name : notes(line.note);
+        cities.offer(std::move(name), std::move(note), line.code);
     });
+    cities.finish();
+    std::vector<QString> indexNames = cities.names;   // the same strings, shared
+    MemTableEh_T0->appendColumns({{m_cityFields.indexCity, indexNames}}, {});
+    MemTableEh_T0->adoptExactIndex(m_cityFields.indexCity, std::move(cities.index));
+    MemTableEh_T->appendColumns({{m_cityFields.city, cities.names}, {m_cityFields.note, cities.notes}},
+                                {{m_cityFields.codeCounty, cities.codes}});
     MemTableEh_T->first();
     return lines;
 }
@@ -269,16 +337,12 @@ int TForm2::SaveCities()
 
 bool TForm2::AddCity(const QString& City, const QString& Note, int CountryCode)
 {
-    return addStoredCity(CleanStoredText(City), CleanStoredText(Note), CountryCode);
-}
-
-bool TForm2::addStoredCity(const QString& city, const QString& note, int countryCode)
-{
+    const QString city = CleanStoredText(City);
     if (city.isEmpty() || MemTableEh_T0->appendUniqueName(m_cityFields.indexCity, city) < 0)
         return false;
     MemTable& t = *MemTableEh_T;
-    t.appendRecord({{m_cityFields.city, city}, {m_cityFields.note, note}},
-                   {{m_cityFields.codeCounty, countryCode}, {m_cityFields.used, 0}});
+    t.appendRecord({{m_cityFields.city, city}, {m_cityFields.note, CleanStoredText(Note)}},
+                   {{m_cityFields.codeCounty, CountryCode}, {m_cityFields.used, 0}});
     m_replies->cityAppended(t.totalRecordCount() - 1);
     return true;
 }

@@ -189,7 +189,9 @@ namespace {
 inline bool isUnstorable(QChar ch)
 {
     const char16_t c = ch.unicode();
-    return c < 0x20 || c == 0x7F || c == 0x2028 || c == 0x2029 || c == u'|';
+    if (c >= 0x80)
+        return (c | 1) == 0x2029;   // the line and paragraph separators
+    return c < 0x20 || c == 0x7F || c == u'|';
 }
 
 QStringView trimmedSpaces(QStringView text)

@@ -106,24 +106,11 @@ void MemTable::emptyTable()
     for (Column& c : m_columns)
         c = Column{{}, {}, false, c.isText};
     m_count = 0;
-    m_reserved = 0;
     m_sortDirty = false;
     dropIndexes();
     m_current = -1;
     m_eof = m_bof = true;
     changed();
-}
-
-void MemTable::reserve(int records)
-{
-    m_reserved = records;
-    for (int f = 0; f < fieldCount(); ++f) {
-        Column& c = m_columns[size_t(f)];
-        if (c.stored && m_fields[size_t(f)].type == FieldType::String)
-            c.text.reserve(size_t(records));
-        else if (c.stored)
-            c.number.reserve(size_t(records));
-    }
 }
 
 // ---------------------------------------------------------------- filter
@@ -393,7 +380,7 @@ ExactIndex& MemTable::exactIndexAsStored(int field) const
     if (!slot)
         slot = std::make_unique<ExactIndex>();
     const Column& c = m_columns[size_t(field)];
-    slot->catchUp(m_fields[size_t(field)].type == FieldType::String, c.text, c.number, m_count, m_reserved);
+    slot->catchUp(m_fields[size_t(field)].type == FieldType::String, c.text, c.number, m_count);
     return *slot;
 }
 
@@ -514,10 +501,8 @@ void MemTable::storeColumn(int field) const
     if (c.stored)
         return;
     if (m_fields[size_t(field)].type == FieldType::String) {
-        c.text.reserve(size_t(std::max(m_count, m_reserved)));
         c.text.resize(size_t(m_count));
     } else {
-        c.number.reserve(size_t(std::max(m_count, m_reserved)));
         c.number.resize(size_t(m_count));
     }
     c.stored = true;
@@ -810,16 +795,53 @@ void MemTable::appendRecord(std::initializer_list<std::pair<int, QVariant>> valu
 
 void MemTable::appendRecord(std::initializer_list<TextValue> texts, std::initializer_list<NumberValue> numbers)
 {
-    const int row = beginAppend();
-    if (row < 0)
+    if (m_state == State::Inactive)
         return;
-    for (const auto& [field, text] : texts)
-        if (field >= 0 && field < fieldCount() && m_fields[size_t(field)].type == FieldType::String)
-            storeText(row, field, text);
-    for (const auto& [field, number] : numbers)
-        if (field >= 0 && field < fieldCount() && m_fields[size_t(field)].type == FieldType::Integer)
-            storeNumber(row, field, number);
-    endAppend(row);
+    autoPost();
+    pushRecord(texts, numbers);
+    endAppend(m_count - 1);
+}
+
+// The values go straight to the end of their columns, then a blank to every other stored column:
+// nothing is written twice, which a load of a million records would feel.
+void MemTable::pushRecord(std::initializer_list<TextValue> texts, std::initializer_list<NumberValue> numbers)
+{
+    const size_t row = size_t(m_count);
+    for (const auto& [field, text] : texts) {
+        if (field < 0 || field >= fieldCount() || !m_columns[size_t(field)].isText)
+            continue;
+        Column& c = m_columns[size_t(field)];
+        if (!c.stored) {
+            if (text.isEmpty())
+                continue;
+            storeColumn(field);
+        }
+        if (c.text.size() == row)
+            c.text.push_back(text);
+        else
+            c.text.back() = text;   // given twice: the last value holds, as in appendRecord
+    }
+    for (const auto& [field, number] : numbers) {
+        if (field < 0 || field >= fieldCount() || m_columns[size_t(field)].isText)
+            continue;
+        Column& c = m_columns[size_t(field)];
+        if (!c.stored) {
+            if (number == 0)
+                continue;
+            storeColumn(field);
+        }
+        if (c.number.size() == row)
+            c.number.push_back(number);
+        else
+            c.number.back() = number;
+    }
+    ++m_count;
+    for (Column& c : m_columns) {
+        if (c.stored && c.isText && c.text.size() == row)
+            c.text.emplace_back();
+        else if (c.stored && !c.isText && c.number.size() == row)
+            c.number.push_back(0);
+    }
 }
 
 int MemTable::appendUniqueName(int field, const QString& name)
@@ -833,11 +855,70 @@ int MemTable::appendUniqueName(int field, const QString& name)
     if (index.findText(m_columns[size_t(field)].text, name, hash, TextMatch::SameCity,
                        [this](int r) { return visible(r); }) >= 0)
         return -1;
-    const int row = beginAppend();
-    storeText(row, field, name);
+    pushRecord({{field, name}}, {});
     index.appendHashed(hash);   // it held every record before this one
-    endAppend(row);
-    return row;
+    endAppend(m_count - 1);
+    return m_count - 1;
+}
+
+void MemTable::appendColumns(std::initializer_list<TextColumn> texts, std::initializer_list<NumberColumn> numbers)
+{
+    if (m_state == State::Inactive)
+        return;
+    autoPost();
+    size_t added = texts.size() == 0 ? (numbers.size() == 0 ? 0 : numbers.begin()->values.size())
+                                     : texts.begin()->values.size();
+    for (const TextColumn& column : texts)
+        added = std::min(added, column.values.size());
+    for (const NumberColumn& column : numbers)
+        added = std::min(added, column.values.size());
+    if (added == 0)
+        return;
+    const int first = m_count;
+    const auto take = [first, added](auto& to, auto& from) {
+        if (first == 0) {
+            from.resize(added);
+            to = std::move(from);   // an empty table takes the loader's vector as it is
+        } else {
+            to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.begin() + qsizetype(added)));
+        }
+    };
+    for (const TextColumn& column : texts) {
+        if (column.field < 0 || column.field >= fieldCount() || !m_columns[size_t(column.field)].isText)
+            continue;
+        storeColumn(column.field);
+        take(m_columns[size_t(column.field)].text, column.values);
+    }
+    for (const NumberColumn& column : numbers) {
+        if (column.field < 0 || column.field >= fieldCount() || m_columns[size_t(column.field)].isText)
+            continue;
+        storeColumn(column.field);
+        take(m_columns[size_t(column.field)].number, column.values);
+    }
+    m_count += int(added);
+    for (Column& c : m_columns) {
+        if (c.stored && c.isText)
+            c.text.resize(size_t(m_count));
+        else if (c.stored)
+            c.number.resize(size_t(m_count));
+    }
+    if (m_sortField >= 0 && m_count > 1)
+        m_sortDirty = true;   // sorted on the next read that needs order
+    for (size_t f = 0; m_anyLetterIndex && !m_sortDirty && f < m_prefix.size(); ++f)
+        for (int row = first; m_prefix[f] && row < m_count; ++row)
+            m_prefix[f]->append(m_columns[f].text, row);
+    if (m_current < 0 && !m_sortDirty) {
+        m_current = nextVisible(first, 1);
+        if (m_current >= 0)
+            m_eof = m_bof = false;
+    }
+    changed();
+}
+
+void MemTable::adoptExactIndex(int field, std::unique_ptr<ExactIndex> index)
+{
+    if (field >= 0 && field < fieldCount() && m_columns[size_t(field)].isText && !m_sortDirty)
+        m_exact[size_t(field)] = std::move(index);
 }
 
 void MemTable::fillField(int field, const QVariant& value)

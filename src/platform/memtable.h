@@ -66,7 +66,6 @@ public:
     bool isOpen() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
     void emptyTable();                                         // removes every record
-    void reserve(int records);                                 // room for this many, as a load knows
 
     // --- filter: "FIELD<op>number" with optional parentheses; op one of < <= = >= > <>
     bool setFilterText(const QString& text);                   // false when it cannot be parsed
@@ -135,6 +134,22 @@ public:
     // hashed once, for the lookup and for its own index entry: a list's load adds every city so.
     int appendUniqueName(int field, const QString& name);
 
+    // Appends records column by column, as a loader has gathered them: each vector holds one value
+    // per new record, all of one length, and is moved from; fields not given stay empty. The
+    // records are as if appended one by one.
+    struct TextColumn {
+        int field;
+        std::vector<QString>& values;
+    };
+    struct NumberColumn {
+        int field;
+        std::vector<qint32>& values;
+    };
+    void appendColumns(std::initializer_list<TextColumn> texts, std::initializer_list<NumberColumn> numbers);
+    // Takes over the exact index a loader built over a string field's values (ExactIndex::appendHashed,
+    // record by record in the order of appendColumns), so that they are not hashed again.
+    void adoptExactIndex(int field, std::unique_ptr<ExactIndex> index);
+
     // Direct access by record position (record order, ignoring the filter), for views.
     QVariant valueAt(int row, int field) const;
     bool isVisibleAt(int row) const;
@@ -163,6 +178,7 @@ private:
     void storeText(int row, int field, const QString& text);
     void storeNumber(int row, int field, qint32 number);
     int beginAppend();                     // a blank record at the end; -1 when closed
+    void pushRecord(std::initializer_list<TextValue> texts, std::initializer_list<NumberValue> numbers);
     void endAppend(int row);
     void insertBlankRow(int position);
     void removeRow(int position);
@@ -198,7 +214,6 @@ private:
     // loading many records stays linear; the storage and indexes are therefore mutable.
     mutable std::vector<Column> m_columns;
     mutable int m_count = 0;
-    int m_reserved = 0;
     mutable bool m_sortDirty = false;
     mutable std::vector<std::unique_ptr<ExactIndex>> m_exact;    // per field, built on demand
     mutable std::vector<std::unique_ptr<LetterIndex>> m_prefix;  // per field, built on demand

@@ -24,19 +24,19 @@ bool sameIgnoringCase(QStringView a, QStringView b)
 
 void ExactIndex::reset(size_t buckets)
 {
-    m_heads.assign(buckets, -1);
-    m_tails.assign(buckets, -1);
+    m_buckets.assign(buckets, Bucket{});
 }
 
 void ExactIndex::link(qint32 row)
 {
-    const size_t h = m_hashes[size_t(row)] & (m_heads.size() - 1);
-    m_next[size_t(row)] = -1;
-    if (m_tails[h] < 0)
-        m_heads[h] = row;
+    Link& link = m_links[size_t(row)];
+    Bucket& bucket = m_buckets[link.hash & (m_buckets.size() - 1)];
+    link.next = -1;
+    if (bucket.tail < 0)
+        bucket.head = row;
     else
-        m_next[size_t(m_tails[h])] = row;
-    m_tails[h] = row;
+        m_links[size_t(bucket.tail)].next = row;
+    bucket.tail = row;
 }
 
 quint32 ExactIndex::TextHash(QStringView text)
@@ -47,44 +47,49 @@ quint32 ExactIndex::TextHash(QStringView text)
 // Keeps the table at most half full for `count` records: re-buckets them all when it would not be.
 void ExactIndex::growFor(size_t count)
 {
-    if (!m_heads.empty() && m_heads.size() >= count * 2)
+    if (!m_buckets.empty() && m_buckets.size() >= count * 2)
         return;
     reset(std::max<size_t>(16, std::bit_ceil(count * 2 + 2)));
-    for (qint32 r = 0; r < qint32(m_hashes.size()); ++r)
+    for (qint32 r = 0; r < qint32(m_links.size()); ++r)
         link(r);
 }
 
-void ExactIndex::catchUp(bool isText, const std::vector<QString>& text, const std::vector<qint32>& number, int count,
-                         int expected)
+void ExactIndex::catchUp(bool isText, const std::vector<QString>& text, const std::vector<qint32>& number, int count)
 {
-    if (!m_heads.empty() && m_hashes.size() == size_t(count))
+    if (!m_buckets.empty() && m_links.size() == size_t(count))
         return;   // asked before every lookup: mostly nothing to do
-    if (m_heads.empty()) {
-        const size_t wanted = size_t(std::max(count, expected));
-        growFor(wanted);
-        m_hashes.reserve(wanted);
-        m_next.reserve(wanted);
-    }
+    if (m_buckets.empty())
+        reserve(size_t(count));   // the records there are, linked once without re-bucketing
     growFor(size_t(count));
-    for (int r = int(m_hashes.size()); r < count; ++r) {
-        m_hashes.push_back(isText ? TextHash(text[size_t(r)]) : quint32(numberHash(number[size_t(r)])));
-        m_next.push_back(-1);
+    for (int r = int(m_links.size()); r < count; ++r) {
+        m_links.push_back({isText ? TextHash(text[size_t(r)]) : quint32(numberHash(number[size_t(r)])), -1});
         link(r);
     }
+}
+
+void ExactIndex::reserve(size_t records)
+{
+    growFor(records);
+    m_links.reserve(records);
 }
 
 void ExactIndex::appendHashed(quint32 hash)
 {
-    growFor(m_hashes.size() + 1);
-    m_hashes.push_back(hash);
-    m_next.push_back(-1);
-    link(qint32(m_hashes.size()) - 1);
+    growFor(m_links.size() + 1);
+    m_links.push_back({hash, -1});
+    link(qint32(m_links.size()) - 1);
+}
+
+void ExactIndex::prefetch(quint32 hash) const
+{
+    if (!m_buckets.empty())
+        __builtin_prefetch(&m_buckets[hash & (m_buckets.size() - 1)]);
 }
 
 template <class Visit> int ExactIndex::walk(quint32 hash, Visit&& visit) const
 {
-    for (qint32 r = m_heads[hash & (m_heads.size() - 1)]; r >= 0; r = m_next[size_t(r)])
-        if (m_hashes[size_t(r)] == hash && visit(r))
+    for (qint32 r = m_buckets[hash & (m_buckets.size() - 1)].head; r >= 0; r = m_links[size_t(r)].next)
+        if (m_links[size_t(r)].hash == hash && visit(r))
             return r;
     return -1;
 }

@@ -30,10 +30,7 @@ class ExactIndex {
 public:
     // Chains in the records from the last one known up to `count`; re-buckets when it would be
     // more than half full. Values are read from `text` for a string field, else from `number`.
-    // `expected` is how many records a load announced: sized for them at once, a load of a
-    // million names links each once instead of re-bucketing at every doubling.
-    void catchUp(bool isText, const std::vector<QString>& text, const std::vector<qint32>& number, int count,
-                 int expected = 0);
+    void catchUp(bool isText, const std::vector<QString>& text, const std::vector<qint32>& number, int count);
 
     // The first visible record whose text matches `key`, -1 when none.
     int findText(const std::vector<QString>& text, QStringView key, TextMatch how,
@@ -44,6 +41,12 @@ public:
                  const RecordVisible& visible) const;
     // The record after the last one known, whose text hashes to `hash`, joins the index.
     void appendHashed(quint32 hash);
+    // Room for this many records, as a loader that builds the index itself knows.
+    void reserve(size_t records);
+    // Fetches the bucket of the hash into the cache ahead of a lookup. Kept out of the compiler's
+    // reach: a prefetch has no effect it can see, and a function it finds free of effects is
+    // dropped together with its calls.
+    [[gnu::noipa]] void prefetch(quint32 hash) const;
 
     static quint32 TextHash(QStringView text);
     // The first visible record holding `key`, -1 when none.
@@ -56,10 +59,17 @@ private:
     // The records of the key's bucket whose full hash is the key's, in record order.
     template <class Visit> int walk(quint32 hash, Visit&& visit) const;
 
-    std::vector<qint32> m_heads;
-    std::vector<qint32> m_tails;
-    std::vector<qint32> m_next;
-    std::vector<quint32> m_hashes;   // per record: growing re-buckets them without hashing again
+    // What a lookup reads together sits together: at a million records each is a cache miss.
+    struct Bucket {
+        qint32 head = -1;
+        qint32 tail = -1;
+    };
+    struct Link {
+        quint32 hash;   // kept: growing re-buckets the records without hashing them again
+        qint32 next;
+    };
+    std::vector<Bucket> m_buckets;
+    std::vector<Link> m_links;   // per record
 };
 
 // Per first letter (case folded; Ё apart from Е, so that the program's move on Е does not walk
