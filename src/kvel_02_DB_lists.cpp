@@ -76,20 +76,16 @@ public:
         size_t hash = size_t(text.size());
         for (const QChar c : text)
             hash = hash * 31 + c.unicode();
-        Slot& slot = m_slots[(hash ^ (hash >> 11)) & (m_slots.size() - 1)];
-        if (slot.raw != text) {
-            slot.raw = text;
-            slot.clean = storedText(text);
-        }
-        return slot.clean;
+        QString& slot = m_slots[(hash ^ (hash >> 11)) & (m_slots.size() - 1)];
+        // A note that needs no cleaning (nearly every one) is its own key; any other gets a string
+        // of its own.
+        if (slot != text)
+            slot = storedText(text);
+        return slot;
     }
 
 private:
-    struct Slot {
-        QStringView raw;   // as written: a view of the file's text, which outlives the load
-        QString clean;
-    };
-    std::vector<Slot> m_slots = std::vector<Slot>(4096);
+    std::vector<QString> m_slots = std::vector<QString>(1024);
 };
 
 // The cities of a list as they are read, gathered column by column for both tables, with the
@@ -225,13 +221,13 @@ int TForm2::LoadCountries()
     int lines = 0;
     if (QFileInfo::exists(path)) {
         BusyCursor busy;
-        QString text;
-        if (ReadText(path, &text, &m_lastError)) {
+        QByteArray bytes;
+        if (ReadBytes(path, &bytes, &m_lastError)) {
             const int country = MemTableEh_C->fieldIndex(u"COUNTRY");
             const int note = MemTableEh_C->fieldIndex(u"NOTE");
             const int code = MemTableEh_C->fieldIndex(u"CODE");
             ListLine line;
-            ForEachLine(text, [&](QStringView raw) {
+            ForEachTextLine(bytes, [&](QStringView raw) {
                 ++lines;
                 if (!parseListLine(raw, &line) || line.code <= 0)
                     return;
@@ -263,17 +259,16 @@ int TForm2::LoadCities()
     if (!QFileInfo::exists(path))
         return 0;
     BusyCursor busy;
-    QString text;
-    if (!ReadText(path, &text, &m_lastError))
+    QByteArray bytes;
+    if (!ReadBytes(path, &bytes, &m_lastError))
         return 0;
     int lines = 0;
     ListLine line;
     SharedTexts notes;
-    CityColumns cities(CountLineFeeds(text) + 1);
-    // The lines are read in place: only the names and notes kept are copied out of the text, which
-    // goes as one block at the end and leaves no holes among them. A note that repeats the name (a
+    CityColumns cities(size_t(CountTextLines(bytes)));
+    // Only the names and notes kept are copied out of the lines. A note that repeats the name (a
     // region named after its city) shares the name's string.
-    ForEachLine(text, [&](QStringView raw) {
+    ForEachTextLine(bytes, [&](QStringView raw) {
         ++lines;
         if (!parseListLine(raw, &line))
             return;

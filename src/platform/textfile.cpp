@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 // Qt words a failure by the system's error number (qt_error_string), and that text is all a file
 // device keeps of it.
@@ -83,7 +84,7 @@ struct AnsiTable {
     static char16_t linearUnicode(quint8 b) { return char16_t(b + (b >= 0xC0 ? 0x350 : 0)); }
 };
 
-constexpr qsizetype kDecodeBlock = 32;
+constexpr qsizetype kDecodeBlock = 16;
 
 // One block by the table's rule for the common bytes, in a loop of a fixed length that the
 // compiler turns into vector code (the pointers restricted: else it would have to check at run time
@@ -113,25 +114,59 @@ void decodeLinear(const AnsiTable& table, const unsigned char* in, char16_t* out
         out[from] = table.unicode[in[from]];
 }
 
+const AnsiTable& ansiTable()
+{
+    static const AnsiTable table;
+    return table;
+}
+
+QByteArrayView upToNul(QByteArrayView bytes)
+{
+    const qsizetype nul = bytes.indexOf('\0');
+    return nul >= 0 ? bytes.first(nul) : bytes;
+}
+
+// Decodes into out[0, bytes.size()).
+void decodeAnsiTo(QByteArrayView bytes, char16_t* out)
+{
+    const AnsiTable& table = ansiTable();
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (!table.valid) {
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            out[i] = in[i];   // Latin-1 when the system lacks the code page
+    } else if (table.linear) {
+        decodeLinear(table, in, out, bytes.size());
+    } else {
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            out[i] = table.unicode[in[i]];
+    }
+}
+
 // The bytes up to the first NUL, decoded from Windows-1251 (Latin-1 when the system lacks it).
 QString decodeAnsi(QByteArrayView bytes)
 {
-    static const AnsiTable table;
-    const qsizetype nul = bytes.indexOf('\0');
-    if (nul >= 0)
-        bytes.truncate(nul);
-    if (!table.valid)
-        return QString::fromLatin1(bytes);
+    bytes = upToNul(bytes);
     QString text(bytes.size(), Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(text.data());
-    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
-    if (table.linear) {
-        decodeLinear(table, in, out, bytes.size());
-        return text;
-    }
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        out[i] = table.unicode[in[i]];
+    decodeAnsiTo(bytes, reinterpret_cast<char16_t*>(text.data()));
     return text;
+}
+
+// The first CR or LF byte in [from, end), else end; eight bytes at a time, as FindLineEnd.
+const char* findByteLineEnd(const char* from, const char* end)
+{
+    constexpr quint64 kOnes = 0x0101010101010101ull;
+    constexpr quint64 kHighBits = 0x8080808080808080ull;
+    const char* p = from;
+    for (; end - p >= 8; p += 8) {
+        quint64 word;
+        std::memcpy(&word, p, sizeof word);
+        if (((word - kOnes * 14) & ~word & kHighBits) != 0)
+            break;
+    }
+    for (; p != end; ++p)
+        if (*p == '\n' || *p == '\r')
+            return p;
+    return end;
 }
 
 bool startsWithBytes(const QByteArray& bytes, std::initializer_list<unsigned char> mark)
@@ -171,6 +206,32 @@ QString DecodeText(const QByteArray& bytes)
     if (nul >= 0)
         text.truncate(nul);
     return text;
+}
+
+void ForEachTextLine(const QByteArray& bytes, const std::function<void(QStringView)>& visit)
+{
+    if (startsWithByteOrderMark(bytes)) {
+        ForEachLine(DecodeText(bytes), visit);
+        return;
+    }
+    // One byte a character: CR and LF are the same bytes before and after decoding.
+    const QByteArrayView text = upToNul(bytes);
+    std::vector<char16_t> line(256);
+    const char* p = text.begin();
+    const char* const end = text.end();
+    while (p != end) {
+        const char* const lineEnd = findByteLineEnd(p, end);
+        const size_t length = size_t(lineEnd - p);
+        if (length > line.size())
+            line.resize(length * 2);
+        decodeAnsiTo(QByteArrayView(p, lineEnd), line.data());
+        visit(QStringView(line.data(), qsizetype(length)));
+        if (lineEnd == end)
+            break;
+        p = lineEnd + 1;
+        if (*lineEnd == '\r' && p != end && *p == '\n')
+            ++p;
+    }
 }
 
 // Four characters at a time: a line runs some thirty characters between its ends, and a word of
@@ -213,7 +274,8 @@ qsizetype CountLineFeeds(QStringView text)
 
 int SplitFields(QStringView line, QStringView* fields, int wanted)
 {
-    const auto isSeparator = [](QChar c) { return c == u'|' || c == u'\t'; };
+    // Every character above '|' (all letters but the Latin ones) is told apart in one comparison.
+    const auto isSeparator = [](QChar c) { return c.unicode() <= u'|' && (c == u'|' || c == u'\t'); };
     const QChar* p = line.begin();
     const QChar* const end = line.end();
     int found = 0;
@@ -295,24 +357,19 @@ qsizetype CountTextLines(const QByteArray& bytes)
     const qsizetype nul = text.indexOf('\0');
     if (nul >= 0)
         text.truncate(nul);
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const qsizetype n = text.size();
-    if (n == 0)
+    if (text.isEmpty())
         return 0;
-    // Line ends: every LF, and every CR that no LF follows. Blocks of a fixed length, which the
-    // compiler turns into vector code.
-    constexpr qsizetype kBlock = 64;
+    // Line ends: every LF, and every CR that no LF follows; memchr finds them many bytes at a time.
+    const char* const end = text.end();
+    const auto find = [end](const char* from, char c) {
+        return static_cast<const char*>(std::memchr(from, c, size_t(end - from)));
+    };
     qsizetype ends = 0;
-    qsizetype i = 0;
-    for (; i + kBlock < n; i += kBlock) {
-        unsigned block = 0;
-        for (qsizetype j = 0; j < kBlock; ++j)
-            block += unsigned(p[i + j] == '\n') + (unsigned(p[i + j] == '\r') & unsigned(p[i + j + 1] != '\n'));
-        ends += block;
-    }
-    for (; i < n; ++i)
-        ends += (p[i] == '\n') | (p[i] == '\r' && (i + 1 == n || p[i + 1] != '\n'));
-    const bool endsInLineEnd = p[n - 1] == '\n' || p[n - 1] == '\r';
+    for (const char* p = find(text.begin(), '\n'); p; p = find(p + 1, '\n'))
+        ++ends;
+    for (const char* p = find(text.begin(), '\r'); p; p = find(p + 1, '\r'))
+        ends += p + 1 == end || p[1] != '\n' ? 1 : 0;
+    const bool endsInLineEnd = end[-1] == '\n' || end[-1] == '\r';
     return ends + (endsInLineEnd ? 0 : 1);
 }
 

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
+
 // Decodes by byte-order mark (UTF-16 LE, UTF-16 BE, UTF-8, tested in this order), else Windows-1251;
 // the text ends at its first NUL.
 QString DecodeText(const QByteArray& bytes);
@@ -31,6 +33,12 @@ template <class Visit> void ForEachLine(QStringView text, Visit&& visit)
             ++p;
     }
 }
+
+// Calls visit(line) for every line of DecodeText(bytes), as ForEachLine would, without decoding
+// the whole text first: a file in Windows-1251 (no byte-order mark) is decoded a line at a time
+// into one buffer, which a list of a million lines does not have to hold twice. The view is valid
+// only during the call.
+void ForEachTextLine(const QByteArray& bytes, const std::function<void(QStringView)>& visit);
 
 // Splits at CR LF, a lone CR or a lone LF. A final line ending does not start another line.
 QStringList SplitLines(QStringView text);
