@@ -376,6 +376,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString text = DecodeText(bytes);
     const QStringList lines = SplitLines(text);
     checkLines(text, lines);
+    QStringList byLine;
+    ForEachTextLine(bytes, [&byLine](QStringView line) { byLine.append(line.toString()); });
+    if (byLine != lines || CountTextLines(bytes) != lines.size())
+        broken("the file read a line at a time is not the file read whole",
+               QStringLiteral("%1 and %2 lines, %3 counted").arg(byLine.size()).arg(lines.size()).arg(CountTextLines(bytes)));
     switch (size == 0 ? 0 : data[0] % 3) {
     case 0:
         checkSaveAndReload(lines);

@@ -2,6 +2,7 @@
 
 #include "platform/cityname.h"
 #include "platform/memtable.h"
+#include "platform/memtable_index.h"
 
 #include <QTest>
 
@@ -111,6 +112,9 @@ private slots:
     void deleteMovesToTheNextRecord();
     void appendedRecordIsFoundByLocate();
     void fieldWrittenLateKeepsEveryRecord();
+    void columnsAppendAsRecordsDo_data();
+    void columnsAppendAsRecordsDo();
+    void adoptedIndexServesEveryLookup();
 
     void filterHidesUsedRecords_data();
     void filterHidesUsedRecords();
@@ -315,6 +319,79 @@ void TestMemTable::appendedRecordIsFoundByLocate()
     QCOMPARE(current(*t), QStringLiteral("Тверь"));
     QVERIFY(t->locate(u"CITY", QStringLiteral("город57"), Opt::CaseInsensitive));
     QCOMPARE(current(*t), QStringLiteral("Город57"));
+}
+
+// A loader's columns make the same table as its records appended one by one: values, the filter,
+// the current record, and lookups whose indexes were built before the columns came.
+void TestMemTable::columnsAppendAsRecordsDo_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::newRow("into an empty table") << QStringList{};
+    QTest::newRow("after records already looked up") << QStringList{QStringLiteral("Тула"), QStringLiteral("Тверь")};
+}
+
+void TestMemTable::columnsAppendAsRecordsDo()
+{
+    QFETCH(QStringList, before);
+    const QStringList names{QStringLiteral("Тамбов"), QString(), QStringLiteral("Томск")};
+    const QList<int> used{1, 0, 0};
+    auto oneByOne = cityTable(before);
+    auto byColumns = cityTable(before);
+    for (auto* t : {oneByOne.get(), byColumns.get()}) {
+        t->setFilterText(QStringLiteral("USED<=0"));
+        t->setFiltered(true);
+        t->locate(u"CITY", QStringLiteral("тула"), Opt::CaseInsensitive);
+        t->locate(u"CITY", QStringLiteral("т"), Opts(Opt::CaseInsensitive) | Opt::PartialKey);
+    }
+    for (int i = 0; i < names.size(); ++i)
+        addCity(*oneByOne, names[i], used[i], 10 + i);
+    std::vector<QString> cities(names.begin(), names.end());
+    std::vector<qint32> usedColumn(used.begin(), used.end());
+    std::vector<qint32> codes{10, 11, 12};
+    MemTable& t = *byColumns;
+    t.appendColumns({{t.fieldIndex(u"CITY"), cities}}, {{t.fieldIndex(u"USED"), usedColumn}, {t.fieldIndex(u"CODECOUNTY"), codes}});
+
+    QCOMPARE(t.totalRecordCount(), oneByOne->totalRecordCount());
+    for (int row = 0; row < t.totalRecordCount(); ++row)
+        for (int f = 0; f < t.fieldCount(); ++f)
+            QCOMPARE(t.valueAt(row, f), oneByOne->valueAt(row, f));
+    QCOMPARE(current(t), current(*oneByOne));
+    QCOMPARE(walk(t), walk(*oneByOne));
+    QVERIFY(t.locate(u"CITY", QStringLiteral("ТОМСК"), Opt::CaseInsensitive));
+    QVERIFY(!t.locate(u"CITY", QStringLiteral("тамбов"), Opt::CaseInsensitive));   // used: hidden
+    t.setFiltered(false);
+    QVERIFY(t.locate(u"CITY", QStringLiteral("там"), Opts(Opt::CaseInsensitive) | Opt::PartialKey));
+    QCOMPARE(current(t), QStringLiteral("Тамбов"));
+}
+
+// An index built by a loader over its names answers as the table's own would, and goes on with
+// the records appended after it.
+void TestMemTable::adoptedIndexServesEveryLookup()
+{
+    std::vector<QString> names;
+    auto index = std::make_unique<ExactIndex>();
+    index->reserve(4);
+    for (const QString& name : {QStringLiteral("Орёл"), QStringLiteral("Ростов-на-Дону"), QStringLiteral("орел")}) {
+        const quint32 hash = ExactIndex::TextHash(name);
+        if (index->findText(names, name, hash, TextMatch::SameCity, [](int) { return true; }) >= 0)
+            continue;
+        names.push_back(name);
+        index->appendHashed(hash);
+    }
+    QCOMPARE(names.size(), size_t(2));
+    auto t = cityTable();
+    const int city = t->fieldIndex(u"CITY");
+    t->appendColumns({{city, names}}, {});
+    t->adoptExactIndex(city, std::move(index));
+
+    QVERIFY(t->contains(city, QStringLiteral("ОРЕЛ"), Opt::FoldedName));
+    QVERIFY(t->locate(city, QStringLiteral("ростов на дону"), Opt::FoldedName));
+    QCOMPARE(current(*t), QStringLiteral("Ростов-на-Дону"));
+    QCOMPARE(t->appendUniqueName(city, QStringLiteral("ОРЁЛ")), -1);
+    QCOMPARE(t->appendUniqueName(city, QStringLiteral("Тула")), 2);
+    addCity(*t, QStringLiteral("Тверь"));
+    QVERIFY(t->locate(city, QStringLiteral("тверь"), Opt::CaseInsensitive));
+    QCOMPARE(t->findOther(city, QStringLiteral("тула"), Opt::CaseInsensitive, -1), 2);
 }
 
 void TestMemTable::filterHidesUsedRecords_data()

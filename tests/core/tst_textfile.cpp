@@ -49,6 +49,8 @@ class TestTextFile : public QObject {
 private slots:
     void decode_data();
     void decode();
+    void lineByLineIsTheWholeText_data();
+    void lineByLineIsTheWholeText();
     void splitLines_data();
     void splitLines();
     void splitFields_data();
@@ -115,6 +117,32 @@ void TestTextFile::decode()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     QCOMPARE(DecodeText(bytes), text);
+}
+
+// Reading a file a line at a time (and counting its lines without decoding) gives what decoding it
+// whole and splitting it gives: for every encoding and line end, and for lines that end inside and
+// at the edge of the decoder's blocks or outgrow its line buffer.
+void TestTextFile::lineByLineIsTheWholeText_data()
+{
+    decode_data();
+    QTest::newRow("line ends in Windows-1251") << QByteArray("a\r\n\xC0\rb\n\n\r\r\n\xA8\xB8\xB9") << QString();
+    QTest::newRow("line ends, UTF-8") << kBomUtf8 + QStringLiteral("Тула\r\nОрёл\rУфа\n").toUtf8() << QString();
+    QTest::newRow("line ends, UTF-16 LE") << kBomLE + utf16(QStringLiteral("Тула\r\nОрёл\r"), false) << QString();
+    QByteArray blocks;
+    for (int length = 1; length < 70; ++length)
+        blocks += QByteArray(length, '\xE0') + QByteArray(length % 5, '\xB8') + "\r\n";
+    QTest::newRow("lines of every length around the blocks") << blocks << QString();
+    QTest::newRow("a line longer than the buffer") << QByteArray(5000, '\xA8') + "\n" + QByteArray(300, 'a') << QString();
+}
+
+void TestTextFile::lineByLineIsTheWholeText()
+{
+    QFETCH(QByteArray, bytes);
+    const QStringList whole = SplitLines(DecodeText(bytes));
+    QStringList byLine;
+    ForEachTextLine(bytes, [&byLine](QStringView line) { byLine.append(line.toString()); });
+    QCOMPARE(byLine, whole);
+    QCOMPARE(CountTextLines(bytes), whole.size());
 }
 
 void TestTextFile::splitLines_data()
