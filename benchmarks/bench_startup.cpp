@@ -217,6 +217,13 @@ double median(std::vector<double> values)
     return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// The fastest run: what the program itself costs, with the least of the shared machine's
+// interference in it.
+double fastest(const std::vector<double>& values)
+{
+    return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
+}
+
 void timeLaunches(benchmark::State& state, Run (*launcher)())
 {
     if (!prepared(state))
@@ -291,8 +298,8 @@ void BM_Startup_GameOverEmptyMainWindow_Ratio(benchmark::State& state)
 
 // The game in its three folders in every iteration (and once more asking for the facts table at
 // the end), the order turning round each time, so that a change in the machine's load falls on
-// all; the ratios are those of the medians, of wall time and of the children's processor time.
-// The iteration's time is that with lists and facts.
+// all; the ratios are those of the medians, of wall time and of the children's processor time,
+// and of the fastest runs' wall time. The iteration's time is that with lists and facts.
 void BM_Startup_GameWithListsOverNoLists_Ratio(benchmark::State& state)
 {
     if (!prepared(state))
@@ -323,12 +330,14 @@ void BM_Startup_GameWithListsOverNoLists_Ratio(benchmark::State& state)
     }
     const double none = median(wall[0]);
     const double noneCpu = median(cpu[0]);
+    const double noneFastest = fastest(wall[0]);
     state.counters["no_lists_ms"] = none;
     for (int which = 1; which < kCases; ++which) {
         const std::string name = names[which];
         state.counters[name + "_ms"] = median(wall[which]);
         state.counters["ratio_" + name] = none > 0 ? median(wall[which]) / none : 0;
         state.counters["cpu_ratio_" + name] = noneCpu > 0 ? median(cpu[which]) / noneCpu : 0;
+        state.counters["fastest_ratio_" + name] = noneFastest > 0 ? fastest(wall[which]) / noneFastest : 0;
     }
     state.counters["target_ratio"] = kListsTargetRatio;
 }
@@ -341,7 +350,7 @@ BENCHMARK(BM_Startup_Game11000Cities_ToEnabledStart_LessFirstTick)->UseManualTim
 BENCHMARK(BM_Startup_Game11000CitiesAndFacts_ToEnabledStart_LessFirstTick)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Startup_GameNoLists_ToEnabledStart_LessFirstTick)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Startup_GameOverEmptyMainWindow_Ratio)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
-BENCHMARK(BM_Startup_GameWithListsOverNoLists_Ratio)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
+BENCHMARK(BM_Startup_GameWithListsOverNoLists_Ratio)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(41);
 
 int main(int argc, char** argv)
 {

@@ -97,6 +97,16 @@ void TForm1::FormCreate()
     Timer1->start();
 }
 
+void TForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // Once the window has been shown; the first tick then only takes what was read.
+    if (FFirstTick && !FListsPrepared) {
+        FListsPrepared = true;
+        QTimer::singleShot(0, this, [] { Form2->PrepareLists(); });
+    }
+}
+
 void TForm1::ShowDateTime()
 {
     // The long time format without the time zone, which the clock line has no room for.

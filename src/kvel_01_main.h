@@ -126,6 +126,8 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // On screen before the first tick: the list files are read meanwhile (TForm2::PrepareLists).
+    void showEvent(QShowEvent* event) override;
 
 private:
     // window building (kvel_01_window.cpp)
@@ -167,6 +169,7 @@ private:
     void SetCell(int row, int col, const QString& text);
 
     bool FFirstTick = true;
+    bool FListsPrepared = false;   // the list files were given to TForm2::PrepareLists
     bool FPaused = false;
     int FGameSeconds = 0;
     int FLastMover = 0;                   // 0 nobody, 1 the program, 2 the player

@@ -48,6 +48,11 @@ public:
     // asked (CityFacts), since nothing needs them before the first move and they cost as much as
     // the city list. Returns the number of lines read.
     int LoadFacts();
+    // Starts reading the city list and the facts file on other threads, so that the next
+    // LoadCities and LoadFacts take what was read instead of reading the files themselves (unless
+    // the program folder or a file changed meanwhile). The main window starts it once it is on
+    // screen: the wait for the first tick of the clock is spent reading.
+    void PrepareLists();
     const CityFacts& Facts() const { return *m_facts; }
 
     // Appends a new city to the city index and the city table; false when the name is empty
@@ -84,7 +89,18 @@ private:
     void createTables();
     void buildWindow();
 
-    // The window's side: Escape keeps the window open, showing brings the grids up to date.
+    // Reading the list files, apart from the tables, so that it may run on another thread.
+public:
+    struct CityRead;
+    struct FactsRead;
+
+private:
+    struct PreparedLists;
+    static CityRead readCities(const QString& path);
+    static FactsRead readFacts(const QString& path);
+    std::shared_ptr<PreparedLists> m_prepared;
+
+        // The window's side: Escape keeps the window open, showing brings the grids up to date.
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     // Ends editing in both grids: open cell editors are stored, an untouched insert is dropped.

@@ -11,8 +11,11 @@
 #include "platform/replychooser.h"
 #include "platform/textfile.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <future>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -170,6 +173,32 @@ private:
     const bool m_active = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
 };
 
+// The file as it was when read: a load that takes a read made earlier reads again if it changed.
+struct FileStamp {
+    qint64 size = -1;
+    QDateTime modified;
+
+    static FileStamp of(const QString& path)
+    {
+        const QFileInfo info(path);
+        return {info.size(), info.lastModified()};
+    }
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The read PrepareLists started, if it is of this file as the file still stands; else a new one.
+template <class Read>
+Read takeOrRead(std::future<Read>* prepared, const QString& path, Read (*read)(const QString&))
+{
+    if (prepared->valid()) {
+        Read earlier = prepared->get();
+        if (earlier.path == path && earlier.stamp == FileStamp::of(path))
+            return earlier;
+    }
+    return read(path);
+}
+
+
 } // namespace
 
 void TForm2::createTables()
@@ -245,6 +274,80 @@ int TForm2::LoadCountries()
     return lines;
 }
 
+// What reading the city list gives, on whichever thread it ran.
+struct TForm2::CityRead {
+    QString path;
+    FileStamp stamp;
+    bool found = false;
+    QString error;
+    int lines = 0;
+    std::optional<CityColumns> cities;
+};
+
+// What reading the facts file gives.
+struct TForm2::FactsRead {
+    QString path;
+    FileStamp stamp;
+    bool found = false;
+    QString error;
+    int lines = 0;
+    QByteArray bytes;
+};
+
+// The reads started by PrepareLists, taken by the next loads.
+struct TForm2::PreparedLists {
+    std::future<CityRead> cities;
+    std::future<FactsRead> facts;
+};
+
+
+// Touches nothing but its argument and what it makes: it runs on another thread for PrepareLists.
+TForm2::CityRead TForm2::readCities(const QString& path)
+{
+    CityRead read;
+    read.path = path;
+    read.stamp = FileStamp::of(path);
+    read.found = QFileInfo::exists(path);
+    QByteArray bytes;
+    if (!read.found || !ReadBytes(path, &bytes, &read.error))
+        return read;
+    CityColumns& cities = read.cities.emplace(size_t(CountTextLines(bytes)));
+    ListLine line;
+    SharedTexts notes;
+    // Only the names and notes kept are copied out of the lines. A note that repeats the name (a
+    // region named after its city) shares the name's string.
+    ForEachTextLine(bytes, [&](QStringView raw) {
+        ++read.lines;
+        if (!parseListLine(raw, &line))
+            return;
+        QString name = storedText(line.name);
+        if (name.isEmpty())
+            return;
+        QString note = line.note == line.name ? name : notes(line.note);
+        cities.offer(std::move(name), std::move(note), line.code);
+    });
+    cities.finish();
+    return read;
+}
+
+TForm2::FactsRead TForm2::readFacts(const QString& path)
+{
+    FactsRead read;
+    read.path = path;
+    read.stamp = FileStamp::of(path);
+    read.found = QFileInfo::exists(path);
+    if (read.found && ReadBytes(path, &read.bytes, &read.error))
+        read.lines = int(CountTextLines(read.bytes));
+    return read;
+}
+
+void TForm2::PrepareLists()
+{
+    m_prepared = std::make_shared<PreparedLists>();
+    m_prepared->cities = std::async(std::launch::async, readCities, ProgramDir + kCitiesFile);
+    m_prepared->facts = std::async(std::launch::async, readFacts, ProgramDir + kFactsFile);
+}
+
 int TForm2::LoadCities()
 {
     m_lastError.clear();
@@ -256,36 +359,19 @@ int TForm2::LoadCities()
     m_replies->invalidate();
 
     const QString path = ProgramDir + kCitiesFile;
-    if (!QFileInfo::exists(path))
-        return 0;
     BusyCursor busy;
-    QByteArray bytes;
-    if (!ReadBytes(path, &bytes, &m_lastError))
+    CityRead read = m_prepared ? takeOrRead(&m_prepared->cities, path, readCities) : readCities(path);
+    m_lastError = read.error;
+    if (!read.cities)
         return 0;
-    int lines = 0;
-    ListLine line;
-    SharedTexts notes;
-    CityColumns cities(size_t(CountTextLines(bytes)));
-    // Only the names and notes kept are copied out of the lines. A note that repeats the name (a
-    // region named after its city) shares the name's string.
-    ForEachTextLine(bytes, [&](QStringView raw) {
-        ++lines;
-        if (!parseListLine(raw, &line))
-            return;
-        QString name = storedText(line.name);
-        if (name.isEmpty())
-            return;
-        QString note = line.note == line.name ? name : notes(line.note);
-        cities.offer(std::move(name), std::move(note), line.code);
-    });
-    cities.finish();
+    CityColumns& cities = *read.cities;
     std::vector<QString> indexNames = cities.names;   // the same strings, shared
     MemTableEh_T0->appendColumns({{m_cityFields.indexCity, indexNames}}, {});
     MemTableEh_T0->adoptExactIndex(m_cityFields.indexCity, std::move(cities.index));
     MemTableEh_T->appendColumns({{m_cityFields.city, cities.names}, {m_cityFields.note, cities.notes}},
                                 {{m_cityFields.codeCounty, cities.codes}});
     MemTableEh_T->first();
-    return lines;
+    return read.lines;
 }
 
 int TForm2::LoadFacts()
@@ -294,14 +380,10 @@ int TForm2::LoadFacts()
     m_facts->clear();
     m_replies->invalidate();   // the populations change
     const QString path = ProgramDir + kFactsFile;
-    if (!QFileInfo::exists(path))
-        return 0;
-    QByteArray bytes;
-    if (!ReadBytes(path, &bytes, &m_lastError))
-        return 0;
-    const int lines = int(CountTextLines(bytes));
-    m_facts->setFileBytes(std::move(bytes));
-    return lines;
+    FactsRead read = m_prepared ? takeOrRead(&m_prepared->facts, path, readFacts) : readFacts(path);
+    m_lastError = read.error;
+    m_facts->setFileBytes(std::move(read.bytes));
+    return read.lines;
 }
 
 int TForm2::SaveCities()
