@@ -155,6 +155,7 @@ private slots:
     void missingCityFileEmptiesTables();
     void unreadableCityFileIsReported();
     void factsAreTheFileAsLoaded();
+    void preparedReadsAreTakenWhileTheFilesStand();
 
     void addCity_data();
     void addCity();
@@ -324,6 +325,38 @@ void TestListFiles::unreadableCountryFileIsReported()
 
 // The facts file is read by LoadFacts and turned into the table when first asked for: what is found
 // is the file as it was at the load, whatever happened to it since.
+// The reads PrepareLists starts are what the next loads take, unless a file or the program folder
+// changed since: then the load reads the file as it stands.
+void TestListFiles::preparedReadsAreTakenWhileTheFilesStand()
+{
+    Lists lists;
+    QVERIFY(lists.putFixture(QStringLiteral("cities_syntax.txt"), QStringLiteral("Cities.txt")));
+    QVERIFY(lists.put(QStringLiteral("CityFacts.txt"), "643|\xd2\xf3\xeb\xe0|1\r\n"));
+    lists.form.PrepareLists();
+    QCOMPARE(lists.form.LoadCities(), kFixtureCityLines);
+    QCOMPARE(cities(lists.form), kFixtureCities);
+    QCOMPARE(cityIndex(lists.form), names(kFixtureCities));
+    QVERIFY(lists.form.MemTableEh_T0->contains(lists.form.MemTableEh_T0->fieldIndex(u"CITY"), QStringLiteral("ТВЕРЬ")));
+    QCOMPARE(lists.form.LoadFacts(), 1);
+    QCOMPARE(lists.form.Facts().population(u"Тула"), qint64(1));
+
+    lists.form.PrepareLists();
+    QVERIFY(lists.put(QStringLiteral("Cities.txt"), "7|\xd2\xe2\xe5\xf0\xfc\r\n7|\xce\xf0\xb8\xeb\r\n"));
+    QVERIFY(lists.put(QStringLiteral("CityFacts.txt"), "643|\xd2\xe2\xe5\xf0\xfc|2\r\n643|\xce\xf0\xe5\xeb|3\r\n"));
+    QCOMPARE(lists.form.LoadCities(), 2);
+    QCOMPARE(cities(lists.form), (QStringList{"7|Тверь||0", "7|Орёл||0"}));
+    QCOMPARE(lists.form.LoadFacts(), 2);
+    QCOMPARE(lists.form.Facts().population(u"Орёл"), qint64(3));
+
+    lists.form.PrepareLists();
+    QTemporaryDir other;
+    ProgramDir = other.path() + u'/';
+    QCOMPARE(lists.form.LoadCities(), 0);
+    QCOMPARE(lists.form.MemTableEh_T->totalRecordCount(), 0);
+    QCOMPARE(lists.form.LoadFacts(), 0);
+    QCOMPARE(lists.form.Facts().count(), 0);
+}
+
 void TestListFiles::factsAreTheFileAsLoaded()
 {
     Lists lists;
