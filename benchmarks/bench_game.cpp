@@ -216,6 +216,9 @@ void BM_PlayerMoveLate(benchmark::State& state)
     }
     world->nextPlayer = 0;
     world->movesSinceReset = -world->size;   // no reset: the used cities must stay used
+    // The opponents' letters and the population order are made once, at the first reply or hint:
+    // made here, so that the moves timed are those of a game under way.
+    Form2->Replies().mostPopulousFree(QString());
     for (auto _ : state) {
         if (Form1->SG_Game->rowCount() >= 2 * kMovesPerGame + 2) {
             state.PauseTiming();
