@@ -89,18 +89,15 @@ private:
     void createTables();
     void buildWindow();
 
-    // Reading the list files, apart from the tables, so that it may run on another thread.
-public:
+    // Reading the list files apart from the tables, so that it may run on another thread.
     struct CityRead;
     struct FactsRead;
-
-private:
     struct PreparedLists;
     static CityRead readCities(const QString& path);
     static FactsRead readFacts(const QString& path);
-    std::shared_ptr<PreparedLists> m_prepared;
+    std::shared_ptr<PreparedLists> m_prepared;   // the reads PrepareLists started
 
-        // The window's side: Escape keeps the window open, showing brings the grids up to date.
+    // The window's side: Escape keeps the window open, showing brings the grids up to date.
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     // Ends editing in both grids: open cell editors are stored, an untouched insert is dropped.

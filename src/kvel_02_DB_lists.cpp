@@ -198,7 +198,6 @@ Read takeOrRead(std::future<Read>* prepared, const QString& path, Read (*read)(c
     return read(path);
 }
 
-
 } // namespace
 
 void TForm2::createTables()
