@@ -46,7 +46,10 @@ public:
     // Fetches the bucket of the hash into the cache ahead of a lookup. Kept out of the compiler's
     // reach: a prefetch has no effect it can see, and a function it finds free of effects is
     // dropped together with its calls.
-    [[gnu::noipa]] void prefetch(quint32 hash) const;
+#if defined(__GNUC__) && !defined(__clang__)
+    [[gnu::noipa]]   // GCC's own attribute; Clang keeps a prefetch's calls anyway
+#endif
+    void prefetch(quint32 hash) const;
 
     static quint32 TextHash(QStringView text);
     // The first visible record holding `key`, -1 when none.

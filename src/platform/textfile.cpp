@@ -344,19 +344,14 @@ bool ReadText(const QString& path, QString* text, QString* error)
 
 qsizetype CountTextLines(const QByteArray& bytes)
 {
-    const bool utf8 = startsWithBytes(bytes, {0xEF, 0xBB, 0xBF});
-    if (startsWithByteOrderMark(bytes) && !utf8) {
+    // A decoder may drop bytes (UTF-8 that breaks off at the end): count what it gives.
+    if (startsWithByteOrderMark(bytes)) {
         qsizetype lines = 0;
         ForEachLine(DecodeText(bytes), [&lines](QStringView) { ++lines; });
         return lines;
     }
-    // Windows-1251 or UTF-8: a CR or LF byte is never part of another character.
-    QByteArrayView text(bytes);
-    if (utf8)
-        text = text.sliced(3);
-    const qsizetype nul = text.indexOf('\0');
-    if (nul >= 0)
-        text.truncate(nul);
+    // Windows-1251: a byte a character, CR and LF as themselves.
+    const QByteArrayView text = upToNul(bytes);
     if (text.isEmpty())
         return 0;
     // Line ends: every LF, and every CR that no LF follows; memchr finds them many bytes at a time.

@@ -127,6 +127,7 @@ void TestTextFile::lineByLineIsTheWholeText_data()
     decode_data();
     QTest::newRow("line ends in Windows-1251") << QByteArray("a\r\n\xC0\rb\n\n\r\r\n\xA8\xB8\xB9") << QString();
     QTest::newRow("line ends, UTF-8") << kBomUtf8 + QStringLiteral("Тула\r\nОрёл\rУфа\n").toUtf8() << QString();
+    QTest::newRow("UTF-8 breaking off after a line end") << kBomUtf8 + QByteArray("a\n\r\xC9") << QString();
     QTest::newRow("line ends, UTF-16 LE") << kBomLE + utf16(QStringLiteral("Тула\r\nОрёл\r"), false) << QString();
     QByteArray blocks;
     for (int length = 1; length < 70; ++length)
