@@ -48,7 +48,7 @@ public:
     // asked (CityFacts), since nothing needs them before the first move and they cost as much as
     // the city list. Returns the number of lines read.
     int LoadFacts();
-    // Starts reading the city list and the facts file on other threads, so that the next
+    // Starts reading the city list and the facts file on another thread, so that the next
     // LoadCities and LoadFacts take what was read instead of reading the files themselves (unless
     // the program folder or a file changed meanwhile). The main window starts it once it is on
     // screen: the wait for the first tick of the clock is spent reading.

@@ -188,10 +188,11 @@ struct FileStamp {
 
 // The read PrepareLists started, if it is of this file as the file still stands; else a new one.
 template <class Read>
-Read takeOrRead(std::future<Read>* prepared, const QString& path, Read (*read)(const QString&))
+Read takeOrRead(std::optional<Read>* prepared, const QString& path, Read (*read)(const QString&))
 {
-    if (prepared->valid()) {
-        Read earlier = prepared->get();
+    if (prepared && prepared->has_value()) {
+        Read earlier = std::move(**prepared);
+        prepared->reset();
         if (earlier.path == path && earlier.stamp == FileStamp::of(path))
             return earlier;
     }
@@ -294,11 +295,19 @@ struct TForm2::FactsRead {
 };
 
 // The reads started by PrepareLists, taken by the next loads.
+// The reads started by PrepareLists, on one thread, so that the other core stays with the window.
 struct TForm2::PreparedLists {
-    std::future<CityRead> cities;
-    std::future<FactsRead> facts;
-};
+    std::optional<CityRead> cities;
+    std::optional<FactsRead> facts;
+    std::future<void> reading;   // declared last, so that it is waited for before the reads go
 
+    PreparedLists& finished()
+    {
+        if (reading.valid())
+            reading.get();
+        return *this;
+    }
+};
 
 // Touches nothing but its argument and what it makes: it runs on another thread for PrepareLists.
 TForm2::CityRead TForm2::readCities(const QString& path)
@@ -343,8 +352,10 @@ TForm2::FactsRead TForm2::readFacts(const QString& path)
 void TForm2::PrepareLists()
 {
     m_prepared = std::make_shared<PreparedLists>();
-    m_prepared->cities = std::async(std::launch::async, readCities, ProgramDir + kCitiesFile);
-    m_prepared->facts = std::async(std::launch::async, readFacts, ProgramDir + kFactsFile);
+    m_prepared->reading = std::async(std::launch::async, [prepared = m_prepared.get(), dir = ProgramDir] {
+        prepared->cities = readCities(dir + kCitiesFile);
+        prepared->facts = readFacts(dir + kFactsFile);
+    });
 }
 
 int TForm2::LoadCities()
@@ -359,7 +370,7 @@ int TForm2::LoadCities()
 
     const QString path = ProgramDir + kCitiesFile;
     BusyCursor busy;
-    CityRead read = m_prepared ? takeOrRead(&m_prepared->cities, path, readCities) : readCities(path);
+    CityRead read = takeOrRead(m_prepared ? &m_prepared->finished().cities : nullptr, path, readCities);
     m_lastError = read.error;
     if (!read.cities)
         return 0;
@@ -379,7 +390,7 @@ int TForm2::LoadFacts()
     m_facts->clear();
     m_replies->invalidate();   // the populations change
     const QString path = ProgramDir + kFactsFile;
-    FactsRead read = m_prepared ? takeOrRead(&m_prepared->facts, path, readFacts) : readFacts(path);
+    FactsRead read = takeOrRead(m_prepared ? &m_prepared->finished().facts : nullptr, path, readFacts);
     m_lastError = read.error;
     m_facts->setFileBytes(std::move(read.bytes));
     return read.lines;
