@@ -428,8 +428,10 @@ bool TForm2::AddCity(const QString& City, const QString& Note, int CountryCode)
     if (city.isEmpty() || MemTableEh_T0->appendUniqueName(m_cityFields.indexCity, city) < 0)
         return false;
     MemTable& t = *MemTableEh_T;
-    t.appendRecord({{m_cityFields.city, city}, {m_cityFields.note, CleanStoredText(Note)}},
-                   {{m_cityFields.codeCounty, CountryCode}, {m_cityFields.used, 0}});
+    t.appendRecord({{m_cityFields.city, city},
+                    {m_cityFields.note, CleanStoredText(Note)},
+                    {m_cityFields.codeCounty, CountryCode},
+                    {m_cityFields.used, 0}});
     m_replies->cityAppended(t.totalRecordCount() - 1);
     return true;
 }

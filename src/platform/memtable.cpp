@@ -793,57 +793,6 @@ void MemTable::appendRecord(std::initializer_list<std::pair<int, QVariant>> valu
     endAppend(row);
 }
 
-void MemTable::appendRecord(std::initializer_list<TextValue> texts, std::initializer_list<NumberValue> numbers)
-{
-    if (m_state == State::Inactive)
-        return;
-    autoPost();
-    pushRecord(texts, numbers);
-    endAppend(m_count - 1);
-}
-
-// The values go straight to the end of their columns, then a blank to every other stored column:
-// nothing is written twice, which a load of a million records would feel.
-void MemTable::pushRecord(std::initializer_list<TextValue> texts, std::initializer_list<NumberValue> numbers)
-{
-    const size_t row = size_t(m_count);
-    for (const auto& [field, text] : texts) {
-        if (field < 0 || field >= fieldCount() || !m_columns[size_t(field)].isText)
-            continue;
-        Column& c = m_columns[size_t(field)];
-        if (!c.stored) {
-            if (text.isEmpty())
-                continue;
-            storeColumn(field);
-        }
-        if (c.text.size() == row)
-            c.text.push_back(text);
-        else
-            c.text.back() = text;   // given twice: the last value holds, as in appendRecord
-    }
-    for (const auto& [field, number] : numbers) {
-        if (field < 0 || field >= fieldCount() || m_columns[size_t(field)].isText)
-            continue;
-        Column& c = m_columns[size_t(field)];
-        if (!c.stored) {
-            if (number == 0)
-                continue;
-            storeColumn(field);
-        }
-        if (c.number.size() == row)
-            c.number.push_back(number);
-        else
-            c.number.back() = number;
-    }
-    ++m_count;
-    for (Column& c : m_columns) {
-        if (c.stored && c.isText && c.text.size() == row)
-            c.text.emplace_back();
-        else if (c.stored && !c.isText && c.number.size() == row)
-            c.number.push_back(0);
-    }
-}
-
 int MemTable::appendUniqueName(int field, const QString& name)
 {
     if (field < 0 || field >= fieldCount() || m_fields[size_t(field)].type != FieldType::String
@@ -855,10 +804,11 @@ int MemTable::appendUniqueName(int field, const QString& name)
     if (index.findText(m_columns[size_t(field)].text, name, hash, TextMatch::SameCity,
                        [this](int r) { return visible(r); }) >= 0)
         return -1;
-    pushRecord({{field, name}}, {});
+    const int row = beginAppend();
+    storeText(row, field, name);
     index.appendHashed(hash);   // it held every record before this one
-    endAppend(m_count - 1);
-    return m_count - 1;
+    endAppend(row);
+    return row;
 }
 
 void MemTable::appendColumns(std::initializer_list<TextColumn> texts, std::initializer_list<NumberColumn> numbers)

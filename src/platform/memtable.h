@@ -119,16 +119,6 @@ public:
 
     // Appends and posts a whole record at once (values by field index; missing ones stay empty).
     void appendRecord(std::initializer_list<std::pair<int, QVariant>> values);
-    // The same with the values typed as a loader has them: strings, then integers.
-    struct TextValue {
-        int field;
-        const QString& value;
-    };
-    struct NumberValue {
-        int field;
-        qint32 value;
-    };
-    void appendRecord(std::initializer_list<TextValue> texts, std::initializer_list<NumberValue> numbers);
     // Appends a record holding `name` in the string field and nothing else, unless a visible
     // record holds the same city there (FoldedName); returns its position, else -1. The name is
     // hashed once, for the lookup and for its own index entry: a list's load adds every city so.
@@ -178,7 +168,6 @@ private:
     void storeText(int row, int field, const QString& text);
     void storeNumber(int row, int field, qint32 number);
     int beginAppend();                     // a blank record at the end; -1 when closed
-    void pushRecord(std::initializer_list<TextValue> texts, std::initializer_list<NumberValue> numbers);
     void endAppend(int row);
     void insertBlankRow(int position);
     void removeRow(int position);

@@ -151,20 +151,24 @@ QString decodeAnsi(QByteArrayView bytes)
     return text;
 }
 
-// The first CR or LF byte in [from, end), else end; eight bytes at a time, as FindLineEnd.
-const char* findByteLineEnd(const char* from, const char* end)
+// The first CR or LF in [from, end), else end. A word of eight bytes at a time: a line runs some
+// thirty characters between its ends, and a word tells at once whether any of its characters can
+// be one (a code below 14: CR, LF, or rarely a TAB).
+template <class Char> const Char* findLineEnd(const Char* from, const Char* end)
 {
-    constexpr quint64 kOnes = 0x0101010101010101ull;
-    constexpr quint64 kHighBits = 0x8080808080808080ull;
-    const char* p = from;
-    for (; end - p >= 8; p += 8) {
+    constexpr int kBits = 8 * int(sizeof(Char));
+    constexpr quint64 kOnes = ~quint64(0) / ((quint64(1) << kBits) - 1);   // 1 in every character
+    constexpr quint64 kHighBits = kOnes << (kBits - 1);
+    constexpr qsizetype kPerWord = qsizetype(sizeof(quint64) / sizeof(Char));
+    const Char* p = from;
+    for (; end - p >= kPerWord; p += kPerWord) {
         quint64 word;
         std::memcpy(&word, p, sizeof word);
         if (((word - kOnes * 14) & ~word & kHighBits) != 0)
             break;
     }
     for (; p != end; ++p)
-        if (*p == '\n' || *p == '\r')
+        if (*p == Char('\n') || *p == Char('\r'))
             return p;
     return end;
 }
@@ -220,7 +224,7 @@ void ForEachTextLine(const QByteArray& bytes, const std::function<void(QStringVi
     const char* p = text.begin();
     const char* const end = text.end();
     while (p != end) {
-        const char* const lineEnd = findByteLineEnd(p, end);
+        const char* const lineEnd = findLineEnd(p, end);
         const size_t length = size_t(lineEnd - p);
         if (length > line.size())
             line.resize(length * 2);
@@ -234,42 +238,10 @@ void ForEachTextLine(const QByteArray& bytes, const std::function<void(QStringVi
     }
 }
 
-// Four characters at a time: a line runs some thirty characters between its ends, and a word of
-// four tells at once whether any of them can be one (a code below 14: CR, LF, or rarely a TAB).
 const QChar* FindLineEnd(const QChar* from, const QChar* end)
 {
-    constexpr quint64 kOnes = 0x0001000100010001ull;
-    constexpr quint64 kHighBits = 0x8000800080008000ull;
-    const QChar* p = from;
-    for (; end - p >= 4; p += 4) {
-        quint64 word;
-        std::memcpy(&word, p, sizeof word);
-        if (((word - kOnes * 14) & ~word & kHighBits) != 0)
-            break;
-    }
-    for (; p != end; ++p)
-        if (*p == u'\n' || *p == u'\r')
-            return p;
-    return end;
-}
-
-qsizetype CountLineFeeds(QStringView text)
-{
-    // Blocks of a fixed length, which the compiler turns into vector code.
-    constexpr qsizetype kBlock = 64;
-    const char16_t* p = text.utf16();
-    const qsizetype n = text.size();
-    qsizetype count = 0;
-    qsizetype i = 0;
-    for (; i + kBlock <= n; i += kBlock) {
-        unsigned block = 0;
-        for (qsizetype j = 0; j < kBlock; ++j)
-            block += p[i + j] == u'\n' ? 1u : 0u;
-        count += block;
-    }
-    for (; i < n; ++i)
-        count += p[i] == u'\n' ? 1 : 0;
-    return count;
+    const auto* found = findLineEnd(reinterpret_cast<const char16_t*>(from), reinterpret_cast<const char16_t*>(end));
+    return reinterpret_cast<const QChar*>(found);
 }
 
 int SplitFields(QStringView line, QStringView* fields, int wanted)
@@ -302,10 +274,10 @@ QStringList SplitLines(QStringView text)
 bool ReadTextLines(const QString& path, QStringList* lines, QString* error)
 {
     lines->clear();
-    QString text;
-    if (!ReadText(path, &text, error))
+    QByteArray bytes;
+    if (!ReadBytes(path, &bytes, error))
         return false;
-    *lines = SplitLines(text);
+    *lines = SplitLines(DecodeText(bytes));
     return true;
 }
 
@@ -329,16 +301,6 @@ bool ReadBytes(const QString& path, QByteArray* bytes, QString* error)
         return false;
     }
     error->clear();
-    return true;
-}
-
-bool ReadText(const QString& path, QString* text, QString* error)
-{
-    text->clear();
-    QByteArray bytes;
-    if (!ReadBytes(path, &bytes, error))
-        return false;
-    *text = DecodeText(bytes);
     return true;
 }
 

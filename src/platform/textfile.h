@@ -14,8 +14,6 @@ QString DecodeText(const QByteArray& bytes);
 
 // The first CR or LF in [from, end), else end.
 const QChar* FindLineEnd(const QChar* from, const QChar* end);
-// The number of LFs in text: the number of lines, give or take one, without splitting it.
-qsizetype CountLineFeeds(QStringView text);
 
 // Calls visit(line) for every line of text, in order, as views into text: no line is copied.
 // Lines end at CR LF, a lone CR or a lone LF; a final line ending does not start another line.
@@ -53,15 +51,13 @@ int SplitFields(QStringView line, QStringView* fields, int wanted);
 // system's words. `systemReason` is the system's text (QFileDevice::errorString, qt_error_string).
 QString FileErrorReason(const QString& systemReason);
 
-// Reads the whole file as it stands. On failure returns false and says why in *error, as ReadText.
-bool ReadBytes(const QString& path, QByteArray* bytes, QString* error);
-// The number of lines ForEachLine finds in DecodeText(bytes), counted without decoding them.
-qsizetype CountTextLines(const QByteArray& bytes);
-
-// Reads and decodes the whole file. On failure returns false and says why in *error (the path
+// Reads the whole file as it stands. On failure returns false and says why in *error (the path
 // and the reason: in Russian for the common ones, else in the system's words).
-bool ReadText(const QString& path, QString* text, QString* error);
-// The same, split into lines.
+bool ReadBytes(const QString& path, QByteArray* bytes, QString* error);
+// The number of lines ForEachLine finds in DecodeText(bytes); a file in Windows-1251 is counted
+// without decoding it.
+qsizetype CountTextLines(const QByteArray& bytes);
+// Reads and decodes the whole file, split into lines; fails as ReadBytes does.
 bool ReadTextLines(const QString& path, QStringList* lines, QString* error);
 
 // Replaces the file atomically with the lines, each followed by CR LF: in Windows-1251 without a
