@@ -1,10 +1,9 @@
 #include "buildlists.h"
 
-#include "listfile.h"
+#include "platform/memtable.h"
 #include "listtext.h"
 #include "platform/cityname.h"
 
-#include <QCollator>
 #include <QHash>
 #include <QSet>
 
@@ -139,15 +138,12 @@ QList<CityEntry> ChooseCities(const QList<CorrectedPlace>& places, const QList<C
 
 QStringList CountryLines(const QList<CountryEntry>& countries)
 {
-    QList<CountryEntry> sorted = countries;
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(sorted.begin(), sorted.end(), [&](const CountryEntry& a, const CountryEntry& b) {
-        return collator.compare(a.name, b.name) < 0;
-    });
+    QStringList names;
+    for (const CountryEntry& country : countries)
+        names.append(country.name);
     QStringList lines;
-    for (const CountryEntry& country : sorted)
-        lines.append(Line(country.code, country.name, country.alpha2));
+    for (const int i : OrderIgnoringCase(names))
+        lines.append(Line(countries[i].code, countries[i].name, countries[i].alpha2));
     return lines;
 }
 
@@ -155,7 +151,7 @@ void SortLikeCityList(QList<CityEntry>& cities)
 {
     QList<CityEntry> sorted;
     sorted.reserve(cities.size());
-    for (qsizetype i : OrderLikeSaveCities(CityLines(cities)))
+    for (const int i : OrderIgnoringCase(CityLines(cities)))
         sorted.append(cities[i]);
     cities = sorted;
 }

@@ -11,15 +11,9 @@ namespace {
 
 constexpr const char* Domain = "iso_3166-1";
 
-QString Translated(const QString& msgid)
-{
-    const QByteArray id = msgid.toUtf8();
-    return QString::fromUtf8(dgettext(Domain, id.constData()));
-}
-
 } // namespace
 
-QList<IsoCountry> ReadIsoCountries(const QString& jsonPath, QString* error)
+QJsonArray ReadIsoCodes(const QString& jsonPath, const QString& standard, QString* error)
 {
     QFile file(jsonPath);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -28,12 +22,26 @@ QList<IsoCountry> ReadIsoCountries(const QString& jsonPath, QString* error)
     }
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
-    const QJsonArray entries = doc.object().value(QStringLiteral("3166-1")).toArray();
+    const QJsonArray entries = doc.object().value(standard).toArray();
     if (doc.isNull() || entries.isEmpty()) {
-        *error = QStringLiteral("%1: no ISO 3166-1 entries (%2)").arg(jsonPath, parseError.errorString());
+        *error = QStringLiteral("%1: no ISO %2 entries (%3)").arg(jsonPath, standard, parseError.errorString());
         return {};
     }
-    bind_textdomain_codeset(Domain, "UTF-8");
+    return entries;
+}
+
+QString IsoTranslated(const char* domain, const QString& msgid)
+{
+    bind_textdomain_codeset(domain, "UTF-8");
+    const QByteArray id = msgid.toUtf8();
+    return QString::fromUtf8(dgettext(domain, id.constData()));
+}
+
+QList<IsoCountry> ReadIsoCountries(const QString& jsonPath, QString* error)
+{
+    const QJsonArray entries = ReadIsoCodes(jsonPath, QStringLiteral("3166-1"), error);
+    if (entries.isEmpty())
+        return {};
 
     QList<IsoCountry> countries;
     for (const QJsonValue& value : entries) {
@@ -41,9 +49,9 @@ QList<IsoCountry> ReadIsoCountries(const QString& jsonPath, QString* error)
         IsoCountry country;
         country.numeric = entry.value(QStringLiteral("numeric")).toString().toInt();
         country.alpha2 = entry.value(QStringLiteral("alpha_2")).toString();
-        country.name = Translated(entry.value(QStringLiteral("name")).toString());
+        country.name = IsoTranslated(Domain, entry.value(QStringLiteral("name")).toString());
         const QString common = entry.value(QStringLiteral("common_name")).toString();
-        country.commonName = common.isEmpty() ? QString() : Translated(common);
+        country.commonName = common.isEmpty() ? QString() : IsoTranslated(Domain, common);
         countries.append(country);
     }
     return countries;

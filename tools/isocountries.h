@@ -2,6 +2,7 @@
 // The ISO 3166-1 countries of Debian's iso-codes, with their names translated by its gettext
 // catalogue "iso_3166-1" into the language of the LANGUAGE variable.
 
+#include <QJsonArray>
 #include <QList>
 #include <QString>
 
@@ -15,3 +16,10 @@ struct IsoCountry {
 
 // Reads the countries from iso_3166-1.json; on failure returns an empty list and says why in *error.
 QList<IsoCountry> ReadIsoCountries(const QString& jsonPath, QString* error);
+
+// The entries of one standard ("3166-1", "3166-2") in an iso-codes JSON file; none, saying why in
+// *error, when the file cannot be read or holds none.
+QJsonArray ReadIsoCodes(const QString& jsonPath, const QString& standard, QString* error);
+
+// msgid translated by the gettext catalogue `domain` ("iso_3166-1", "iso_3166-2"), in UTF-8.
+QString IsoTranslated(const char* domain, const QString& msgid);

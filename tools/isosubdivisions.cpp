@@ -1,5 +1,6 @@
 #include "isosubdivisions.h"
 
+#include "isocountries.h"
 #include "listtext.h"
 
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <QStringList>
 #include <QXmlStreamReader>
 
-#include <libintl.h>
 
 namespace {
 
@@ -37,7 +37,7 @@ const QStringList& KindSuffixes()
         QStringLiteral(" municipality"), QStringLiteral(" voivodeship"), QStringLiteral(" autonomous region"),
         QStringLiteral(" republic"), QStringLiteral(" division"), QStringLiteral(" emirate"),
         QStringLiteral(" kray"), QStringLiteral(" krai"), QStringLiteral(" sheng"), QStringLiteral(" shi"),
-        QStringLiteral(" do"), QStringLiteral(" ken"), QStringLiteral(" prefecture"), QStringLiteral(" rayon"),
+        QStringLiteral(" do"), QStringLiteral(" ken"), QStringLiteral(" rayon"),
         QStringLiteral(" kraj"), QStringLiteral(" megye"), QStringLiteral(" lan"), QStringLiteral(" fylke"),
         QStringLiteral(" wilayah"), QStringLiteral(" voblasc"), QStringLiteral(" oblys"),
     };
@@ -107,21 +107,6 @@ private:
     QSet<QString> m_ambiguous;
 };
 
-QJsonArray ReadIsoEntries(const QString& jsonPath, QString* error)
-{
-    QFile file(jsonPath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("%1: %2").arg(jsonPath, file.errorString());
-        return {};
-    }
-    QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
-    const QJsonArray entries = doc.object().value(QStringLiteral("3166-2")).toArray();
-    if (doc.isNull() || entries.isEmpty())
-        *error = QStringLiteral("%1: no ISO 3166-2 entries (%2)").arg(jsonPath, parseError.errorString());
-    return entries;
-}
-
 // CLDR subdivision names by code ("desn"), from one file of common/subdivisions.
 QHash<QString, QString> ReadCldrNames(const QString& path, QString* error)
 {
@@ -149,17 +134,16 @@ QHash<QString, QString> ReadCldrNames(const QString& path, QString* error)
 
 SubdivisionNames ReadIsoSubdivisions(const QString& jsonPath, QString* error)
 {
-    const QJsonArray entries = ReadIsoEntries(jsonPath, error);
+    const QJsonArray entries = ReadIsoCodes(jsonPath, QStringLiteral("3166-2"), error);
     if (entries.isEmpty())
         return {};
-    bind_textdomain_codeset(Domain, "UTF-8");
 
     const SubdivisionNames none;
     NameCollector collector(none);
     for (const QJsonValue& value : entries) {
         const QJsonObject entry = value.toObject();
         const QString english = entry.value(QStringLiteral("name")).toString();
-        const QString translated = QString::fromUtf8(dgettext(Domain, english.toUtf8().constData()));
+        const QString translated = IsoTranslated(Domain, english);
         if (IsCyrillicText(translated))
             collector.add(entry.value(QStringLiteral("code")).toString().left(2), english, translated);
     }
@@ -173,7 +157,7 @@ bool AddCldrSubdivisions(SubdivisionNames* names, const QString& cldrDir, const 
 {
     const QHash<QString, QString> russian = ReadCldrNames(cldrDir + QStringLiteral("/ru.xml"), error);
     const QHash<QString, QString> english = ReadCldrNames(cldrDir + QStringLiteral("/en.xml"), error);
-    const QJsonArray iso = ReadIsoEntries(isoJsonPath, error);
+    const QJsonArray iso = ReadIsoCodes(isoJsonPath, QStringLiteral("3166-2"), error);
     if (russian.isEmpty() || english.isEmpty() || iso.isEmpty())
         return false;
 

@@ -23,6 +23,13 @@ bool IsSafeField(const QString& text)
     return true;
 }
 
+// A bracketed qualifier at the end of a name: "Springfield (Illinois)".
+const QRegularExpression& trailingQualifier()
+{
+    static const QRegularExpression qualifier(QStringLiteral(R"(\s*\([^()]*\)\s*$)"));
+    return qualifier;
+}
+
 } // namespace
 
 bool FitsWindows1251(const QString& text)
@@ -40,8 +47,7 @@ QString CleanCityName(const QString& name)
 {
     QString s = name;
     s.replace(u'\u2019', u'\'').replace(u'\u02BC', u'\'').replace(u'\u2018', u'\'');
-    static const QRegularExpression qualifier(QStringLiteral(R"(\s*\([^()]*\)\s*$)"));
-    s.remove(qualifier);
+    s.remove(trailingQualifier());
     s = s.simplified();
     static const QRegularExpression spacedHyphen(QStringLiteral(R"(\s*-\s*)"));
     s.replace(spacedHyphen, QStringLiteral("-"));
@@ -132,11 +138,10 @@ QString RussianRegionCase(const QString& region)
 
 QString TidyTranslatedRegion(const QString& region)
 {
-    static const QRegularExpression qualifier(QStringLiteral(R"(\s*\([^()]*\)\s*$)"));
     static const QRegularExpression leadingKind(QStringLiteral(R"(^\p{Ll}+\s+(?=\p{Lu}))"),
                                                 QRegularExpression::UseUnicodePropertiesOption);
     QString s = region;
-    s.remove(qualifier);
+    s.remove(trailingQualifier());
     s.remove(leadingKind);
     return s.isEmpty() ? region : s;
 }

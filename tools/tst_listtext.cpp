@@ -1,6 +1,6 @@
 // The generator's text rules: which names a list may carry and how notes are made safe.
 
-#include "listfile.h"
+#include "platform/memtable.h"
 #include "listtext.h"
 
 #include <QLocale>
@@ -79,7 +79,7 @@ void TestListText::sortLikeSaveCities()
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     QStringList lines = {u"70|Абаза|"_qs, u"7|Яр|"_qs, u"7|ель|x"_qs, u"7|Ёлкино|"_qs, u"7|ЕЛЬ|X"_qs,
                          u"7|Ельня|"_qs, u"7|Жуков|"_qs};
-    SortLikeSaveCities(lines);
+    SortIgnoringCase(lines);
     const QStringList expected = {u"7|Ёлкино|"_qs, u"7|ель|x"_qs, u"7|ЕЛЬ|X"_qs, u"7|Ельня|"_qs,
                                   u"7|Жуков|"_qs, u"7|Яр|"_qs, u"70|Абаза|"_qs};
     QCOMPARE(lines, expected);

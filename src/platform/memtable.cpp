@@ -21,6 +21,24 @@ QCollatorSortKey sortKeyIgnoringCase(const QCollator& collator, bool cLocale, co
     return collator.sortKey(cLocale ? s.toCaseFolded() : s);
 }
 
+// The positions of the texts in the user locale's collation ignoring case, equal ones in their order.
+template <class Texts> std::vector<int> orderIgnoringCase(const Texts& texts)
+{
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    // Sort keys turn every comparison into a byte compare: much faster than collating pairs.
+    const bool cLocale = collator.locale().language() == QLocale::C;
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(size_t(texts.size()));
+    for (const QString& text : texts)
+        keys.push_back(sortKeyIgnoringCase(collator, cLocale, text));
+    std::vector<int> order(static_cast<size_t>(texts.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
+    return order;
+}
+
 } // namespace
 
 bool SameTextIgnoringCase(QStringView a, QStringView b)
@@ -28,23 +46,16 @@ bool SameTextIgnoringCase(QStringView a, QStringView b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+std::vector<int> OrderIgnoringCase(const QStringList& items)
+{
+    return orderIgnoringCase(items);
+}
+
 void SortIgnoringCase(QStringList& items)
 {
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    // Sort keys turn every comparison into a byte compare: much faster than collating pairs.
-    const bool cLocale = collator.locale().language() == QLocale::C;
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(size_t(items.size()));
-    for (const QString& item : std::as_const(items))
-        keys.push_back(sortKeyIgnoringCase(collator, cLocale, item));
-    std::vector<int> order(static_cast<size_t>(items.size()));
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
     QStringList sorted;
     sorted.reserve(items.size());
-    for (int i : order)
+    for (int i : OrderIgnoringCase(items))
         sorted.append(std::move(items[i]));
     items = std::move(sorted);
 }
@@ -312,18 +323,7 @@ void MemTable::ensureSorted() const
         return;
     m_sortDirty = false;
     storeColumn(m_sortField);
-    const std::vector<QString>& keysText = m_columns[size_t(m_sortField)].text;
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    const bool cLocale = collator.locale().language() == QLocale::C;
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(size_t(m_count));
-    for (int r = 0; r < m_count; ++r)
-        keys.push_back(sortKeyIgnoringCase(collator, cLocale, keysText[size_t(r)]));
-    std::vector<int> order(static_cast<size_t>(m_count));
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
+    const std::vector<int> order = orderIgnoringCase(m_columns[size_t(m_sortField)].text);
     for (Column& c : m_columns) {
         if (!c.stored) {
             continue;

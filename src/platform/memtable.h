@@ -216,3 +216,5 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(MemTable::LocateOptions)
 bool SameTextIgnoringCase(QStringView a, QStringView b);
 // Sorts ascending by the user locale's collation, ignoring case; equal items keep their order.
 void SortIgnoringCase(QStringList& items);
+// The positions of the items in that order, for sorting what rides along with them.
+std::vector<int> OrderIgnoringCase(const QStringList& items);
