@@ -1,5 +1,7 @@
 #include "kvel_000_str.h"
 
+#include "platform/textfile.h"
+
 #include <QApplication>
 #include <QLocale>
 #include <QMessageBox>
@@ -16,13 +18,7 @@ QString ExecutableDir()
 
 QStringView TrimControl(QStringView s)
 {
-    qsizetype begin = 0;
-    qsizetype end = s.size();
-    while (begin < end && s[begin].unicode() <= 0x20)
-        ++begin;
-    while (end > begin && s[end - 1].unicode() <= 0x20)
-        --end;
-    return s.mid(begin, end - begin);
+    return TrimmedOfControls(s);
 }
 
 QString TrimControl(const QString& s)

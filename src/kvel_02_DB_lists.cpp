@@ -50,11 +50,9 @@ struct ListLine {
 // three words, a run of TABs and '|' being one separator (so an empty field is no word).
 bool parseListLine(QStringView raw, ListLine* out)
 {
-    const QStringView line = TrimControl(raw);
-    if (line.isEmpty() || line[0] == u'*' || line[0] == u'/' || line[0] == u';')
-        return false;
     QStringView words[3];
-    SplitFields(line, words, 3);
+    if (SplitListLine(raw, words, 3) < 0)
+        return false;
     out->code = StrToIntDefTrim(words[0], 0);
     out->name = words[1];
     out->note = words[2];

@@ -12,16 +12,6 @@ namespace {
 
 constexpr int kFields = 5;
 
-QStringView trimmed(QStringView s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b].unicode() <= 0x20)
-        ++b;
-    while (e > b && s[e - 1].unicode() <= 0x20)
-        --e;
-    return s.mid(b, e - b);
-}
-
 // A number as QStringView::toDouble and toLongLong read it in the C locale, without their cost,
 // which was most of the load: ASCII only, an optional sign, nothing after the number.
 template <class Number> Number number(QStringView text, bool* ok)
@@ -57,7 +47,7 @@ double decimal(QStringView text, bool* ok)
 double coordinate(QStringView text, double limit)
 {
     bool ok = false;
-    const double v = decimal(trimmed(text), &ok);
+    const double v = decimal(TrimmedOfControls(text), &ok);
     return ok && std::isfinite(v) && v >= -limit && v <= limit ? v : std::nan("");
 }
 
@@ -130,23 +120,20 @@ qint64 CityFacts::population(QStringView city) const
 
 bool ParseFactLine(QStringView raw, CityFact* fact)
 {
-    const QStringView line = trimmed(raw);
-    if (line.isEmpty() || line[0] == u'*' || line[0] == u'/' || line[0] == u';')
-        return false;
     QStringView f[kFields];
-    const int fields = SplitFields(line, f, kFields);
+    const int fields = SplitListLine(raw, f, kFields);
     if (fields < 2)
         return false;
     CityFact out;
     bool ok = false;
-    const qint64 code = number<qint64>(trimmed(f[0]), &ok);
+    const qint64 code = number<qint64>(TrimmedOfControls(f[0]), &ok);
     out.countryCode = ok && code >= std::numeric_limits<qint32>::min() && code <= std::numeric_limits<qint32>::max()
                           ? qint32(code) : 0;
     out.city = CleanStoredText(f[1]);
     if (out.city.isEmpty())
         return false;
     if (fields > 2) {
-        const qint64 population = number<qint64>(trimmed(f[2]), &ok);
+        const qint64 population = number<qint64>(TrimmedOfControls(f[2]), &ok);
         out.population = ok && population > 0 ? population : 0;
     }
     if (fields > 4) {

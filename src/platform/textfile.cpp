@@ -244,6 +244,25 @@ const QChar* FindLineEnd(const QChar* from, const QChar* end)
     return reinterpret_cast<const QChar*>(found);
 }
 
+QStringView TrimmedOfControls(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin].unicode() <= 0x20)
+        ++begin;
+    while (end > begin && text[end - 1].unicode() <= 0x20)
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
+int SplitListLine(QStringView raw, QStringView* fields, int wanted)
+{
+    const QStringView line = TrimmedOfControls(raw);
+    if (line.isEmpty() || line[0] == u'*' || line[0] == u'/' || line[0] == u';')
+        return -1;
+    return SplitFields(line, fields, wanted);
+}
+
 int SplitFields(QStringView line, QStringView* fields, int wanted)
 {
     // Every character above '|' (all letters but the Latin ones) is told apart in one comparison.

@@ -41,6 +41,14 @@ void ForEachTextLine(const QByteArray& bytes, const std::function<void(QStringVi
 // Splits at CR LF, a lone CR or a lone LF. A final line ending does not start another line.
 QStringList SplitLines(QStringView text);
 
+// The text without the control characters and spaces at its ends (every code up to U+0020).
+QStringView TrimmedOfControls(QStringView text);
+
+// A line of a list file as every loader reads it: -1 for a line with nothing to take (empty, or a
+// comment: its first character after trimming is '*', '/' or ';'); otherwise SplitFields of the
+// trimmed line.
+int SplitListLine(QStringView line, QStringView* fields, int wanted);
+
 // The first `wanted` fields of a list file's line into fields[], as views: TAB and '|' separate
 // them, a run of them counting as one (so an empty field is no field). Returns how many were found;
 // the rest of fields[] is left as it was.
