@@ -102,26 +102,17 @@ void ReplyChooser::build()
     m_freeTotal = 0;
     const int count = m_cities ? m_cities->totalRecordCount() : 0;
     m_cityField = m_cities ? m_cities->fieldIndex(u"CITY") : -1;
-    const int usedField = m_cities ? m_cities->fieldIndex(u"Used") : -1;
-    m_rowBucket.assign(size_t(count), -1);
-    m_rowPair.assign(size_t(count), -1);
-    m_rowRank.assign(size_t(count), 0);
-    m_population.assign(size_t(count), 0);
-    m_used.assign(size_t(count), 0);
-    for (int row = 0; row < count && m_cityField >= 0; ++row) {
-        m_used[size_t(row)] = usedField >= 0 && m_cities->valueAt(row, usedField).toInt() > 0;
-        const QString name = nameAt(row);
-        if (name.isEmpty())
-            continue;
-        Bucket& bucket = bucketForNew(LetterKey(name));
-        const qint32 b = qint32(&bucket - m_buckets.data());
-        m_rowBucket[size_t(row)] = b;
-        bucket.byRecord.push_back(row);
-        bucket.freeCount += m_used[size_t(row)] ? 0 : 1;
-        m_rowPair[size_t(row)] = pairFor(b, name);
+    m_usedField = m_cities ? m_cities->fieldIndex(u"Used") : -1;
+    for (auto* perRow : {&m_rowBucket, &m_rowPair, &m_rowRank}) {
+        perRow->clear();
+        perRow->reserve(size_t(count));
     }
-    for (const Bucket& bucket : m_buckets)
-        m_freeTotal += bucket.freeCount;
+    m_population.clear();
+    m_population.reserve(size_t(count));
+    m_used.clear();
+    m_used.reserve(size_t(count));
+    for (int row = 0; row < count && m_cityField >= 0; ++row)
+        appendRow(row);
     m_built = true;
 }
 
@@ -226,10 +217,11 @@ void ReplyChooser::cityAppended(int row)
     m_appended.push_back(row);
 }
 
+// The record joins its letter at the end of the lists: as it is read at a build, or as it was
+// appended to the table since.
 void ReplyChooser::appendRow(int row)
 {
-    const int usedField = m_cities->fieldIndex(u"Used");
-    const bool used = usedField >= 0 && m_cities->valueAt(row, usedField).toInt() > 0;
+    const bool used = m_usedField >= 0 && m_cities->valueAt(row, m_usedField).toInt() > 0;
     const QString name = nameAt(row);
     m_rowBucket.push_back(-1);
     m_rowPair.push_back(-1);

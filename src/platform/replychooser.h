@@ -106,6 +106,7 @@ private:
     bool m_ranked = false;              // population order made (byRank, weights, pairs' lists)
     std::vector<qint32> m_appended;     // records appended since, not yet in the lists
     int m_cityField = -1;
+    int m_usedField = -1;
 
     std::vector<Bucket> m_buckets;
     std::unordered_map<char32_t, qint32> m_bucketOf;
