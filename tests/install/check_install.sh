@@ -7,6 +7,7 @@
 set -euo pipefail
 cmake=$1 build=$2 data=$3 scratch=$4 id=$5
 here=$(cd "$(dirname "$0")" && pwd)
+no_display_status=75   # show_window.sh: the game could not connect to the X server
 prefix=$scratch/prefix
 program_dir=$prefix/lib/cities
 desktop=$prefix/share/applications/$id.desktop
@@ -75,8 +76,19 @@ grep -q '^Comment\[ru\]=' "$desktop" && grep -q '^Comment=' "$desktop" \
   || fail "the desktop entry lacks a Russian or an English comment"
 
 step "start the game through the launcher under Xvfb"
-xvfb-run -a -s "-screen 0 1280x1024x24" bash "$here/show_window.sh" "$prefix" \
-  || fail "the installed game did not show its window with its lists loaded"
+# xvfb-run -a takes the first display from :99 up without a lock file in /tmp, and another job
+# sharing /tmp but not our process list may take the same display at the same moment: the game
+# then cannot reach its server. A random display makes that unlikely and a fresh server mends it.
+shown=0
+for attempt in 1 2 3; do
+  display=$((200 + RANDOM % 30000))
+  status=0
+  xvfb-run -a -n $display -s "-screen 0 1280x1024x24" bash "$here/show_window.sh" "$prefix" || status=$?
+  [ $status = 0 ] && { shown=1; break; }
+  [ $status = "$no_display_status" ] || break
+  echo "--- attempt $attempt: the game could not reach the X server from :$display up; another server"
+done
+[ $shown = 1 ] || fail "the installed game did not show its window with its lists loaded"
 
 step "reinstall keeps the player's lists"
 printf '999|Testgrad|taught by the player\r\n' >>"$program_dir/Cities.txt"

@@ -3,6 +3,7 @@
 # folder without list files, waits for the main window and checks that the game read both lists
 # from its program folder: their access times move, so the link led it to the right folder.
 # Usage: show_window.sh PREFIX
+# Exits 75 when the game could not reach the X server at all, so that the caller may try another.
 set -euo pipefail
 prefix=$1
 program_dir=$prefix/lib/cities
@@ -37,7 +38,15 @@ pid=$!
 
 window=""
 for _ in $(seq 100); do
-  kill -0 "$pid" 2>/dev/null || { cat "$work/output.log" >&2; pid=""; fail "the game ended before showing its window"; }
+  if ! kill -0 "$pid" 2>/dev/null; then
+    cat "$work/output.log" >&2
+    pid=""
+    if grep -q 'could not connect to display' "$work/output.log"; then
+      echo "the game could not reach the X server at $DISPLAY" >&2
+      exit 75
+    fi
+    fail "the game ended before showing its window"
+  fi
   # the main window: caption «Игра в "Города"», WM_CLASS ("cities" "cities"), mapped
   window=$(xwininfo -root -tree | grep -F 'Города' | grep -F '("cities" ' | awk '{print $1; exit}' || true)
   if [ -n "$window" ] && xwininfo -id "$window" | grep -q 'Map State: IsViewable'; then break; fi
