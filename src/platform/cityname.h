@@ -23,6 +23,7 @@ size_t FoldedCityNameHash(QStringView name);
 // The first code point of the folded form; 0 for a name of separators only.
 char32_t FoldedCityNameFirst(QStringView name);
 // The first code point with its letter case folded, nothing else (Ё stays Ё); 0 for an empty text.
+// Names on one letter share it.
 char32_t CaseFoldedFirst(QStringView text);
 
 // The text of a stored name or note: control characters (TAB, CR and LF included), DEL, the

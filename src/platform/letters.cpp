@@ -1,5 +1,7 @@
 #include "platform/letters.h"
 
+#include "platform/cityname.h"
+
 #include <QLocale>
 
 namespace {
@@ -20,15 +22,6 @@ QString upperCharacter(QChar c)
     if (u >= 0x0400 && u <= 0x042F)
         return QString(c);
     return QLocale().toUpper(QString(c));
-}
-
-char32_t foldCase(char32_t c)
-{
-    if (c < 0x80)
-        return (c >= u'A' && c <= u'Z') ? c + 0x20 : c;
-    if (c >= 0x0400 && c < 0x0460)
-        return c < 0x0410 ? c + 0x50 : c < 0x0430 ? c + 0x20 : c;
-    return QChar::toCaseFolded(c);
 }
 
 qsizetype firstCharacterLength(QStringView text)
@@ -70,16 +63,6 @@ QString NextLetterOf(QStringView name)
     return letter;
 }
 
-char32_t LetterKey(QStringView text)
-{
-    if (text.isEmpty())
-        return 0;
-    char32_t c = text.front().unicode();
-    if (firstCharacterLength(text) == 2)
-        c = QChar::surrogateToUcs4(text[0], text[1]);
-    return foldCase(c);
-}
-
 bool IsSingleCharacter(QStringView letter)
 {
     return !letter.isEmpty() && letter.size() == firstCharacterLength(letter);
@@ -87,6 +70,6 @@ bool IsSingleCharacter(QStringView letter)
 
 bool IsOnLetter(QStringView name, QStringView letter)
 {
-    return !letter.isEmpty() && LetterKey(name) == LetterKey(letter)
+    return !letter.isEmpty() && CaseFoldedFirst(name) == CaseFoldedFirst(letter)
            && name.left(letter.size()).compare(letter, Qt::CaseInsensitive) == 0;
 }

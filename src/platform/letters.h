@@ -15,10 +15,6 @@ QString NextLetterOf(QStringView name);
 // any Russian letter, or the name has none).
 QChar QuickNextLetter(QStringView name);
 
-// The first character of a text (a surrogate pair as one) with its letter case folded; names on
-// one letter share it. 0 for an empty text.
-char32_t LetterKey(QStringView text);
-
 // Whether a letter is one character (a surrogate pair counting as one).
 bool IsSingleCharacter(QStringView letter);
 

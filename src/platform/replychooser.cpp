@@ -1,6 +1,7 @@
 #include "platform/replychooser.h"
 
 #include "platform/cityfacts.h"
+#include "platform/cityname.h"
 #include "platform/letters.h"
 #include "platform/memtable.h"
 
@@ -89,7 +90,7 @@ qint32 ReplyChooser::pairFor(qint32 bucket, QStringView name)
     }
     const QString letter = quick.isNull() ? next : QString(quick);
     const qint32 p = qint32(m_pairs.size());
-    m_pairs.push_back(Pair{letter, LetterKey(letter), IsSingleCharacter(letter), {}, 0});
+    m_pairs.push_back(Pair{letter, CaseFoldedFirst(letter), IsSingleCharacter(letter), {}, 0});
     m_buckets[size_t(bucket)].pairs.push_back(p);
     if (!quick.isNull())
         m_pairOf.emplace(key, p);
@@ -230,7 +231,7 @@ void ReplyChooser::appendRow(int row)
     m_used.push_back(used ? 1 : 0);
     if (name.isEmpty())
         return;
-    Bucket& bucket = bucketForNew(LetterKey(name));
+    Bucket& bucket = bucketForNew(CaseFoldedFirst(name));
     const qint32 b = qint32(&bucket - m_buckets.data());
     m_rowBucket[size_t(row)] = b;
     bucket.byRecord.push_back(row);   // the last record: no cursor passes it
@@ -295,7 +296,7 @@ int ReplyChooser::choose(Opponent mode, QStringView letter)
         ensureRanked();
     if (!IsSingleCharacter(letter))
         return chooseByWalk(mode, letter);
-    Bucket* bucket = bucketByKey(LetterKey(letter));
+    Bucket* bucket = bucketByKey(CaseFoldedFirst(letter));
     if (!bucket)
         return -1;
     switch (mode) {
@@ -331,10 +332,10 @@ int ReplyChooser::freeCountOn(QStringView letter)
     if (letter.isEmpty())
         return m_freeTotal;
     if (IsSingleCharacter(letter))
-        return freeCountOnKey(LetterKey(letter));
+        return freeCountOnKey(CaseFoldedFirst(letter));
     // A letter of several characters (an upper-cased ß is "SS"): only some names on its first
     // character stand on it.
-    const Bucket* bucket = bucketByKey(LetterKey(letter));
+    const Bucket* bucket = bucketByKey(CaseFoldedFirst(letter));
     int count = 0;
     for (size_t i = 0; bucket && i < bucket->byRecord.size(); ++i) {
         const qint32 row = bucket->byRecord[i];
@@ -423,7 +424,7 @@ int ReplyChooser::chooseCunning(Bucket& bucket)
 int ReplyChooser::chooseByWalk(Opponent mode, QStringView letter)
 {
     ensureRanked();
-    const Bucket* bucket = bucketByKey(LetterKey(letter));
+    const Bucket* bucket = bucketByKey(CaseFoldedFirst(letter));
     std::vector<qint32> candidates;   // in population order
     for (size_t i = 0; bucket && i < bucket->byRank.size(); ++i) {
         const qint32 row = bucket->byRank[i];

@@ -57,7 +57,7 @@ public:
 private:
     // The free cities on one first letter.
     struct Bucket {
-        char32_t key = 0;                   // LetterKey of the letter
+        char32_t key = 0;                   // CaseFoldedFirst of the letter
         std::vector<qint32> byRecord;       // rows in record order
         std::vector<qint32> byRank;         // rows in population order (ranksBefore)
         std::vector<qint64> weights;        // weightOf, in population order
