@@ -768,16 +768,17 @@ int MemTable::beginAppend()
     return row;
 }
 
-void MemTable::endAppend(int row)
+void MemTable::endAppend(int first)
 {
-    if (m_sortField >= 0 && row > 0)
+    if (m_sortField >= 0 && m_count > 1)
         m_sortDirty = true;   // sorted on the next read that needs order
     for (size_t f = 0; m_anyLetterIndex && !m_sortDirty && f < m_prefix.size(); ++f)
-        if (m_prefix[f])
+        for (int row = first; m_prefix[f] && row < m_count; ++row)
             m_prefix[f]->append(m_columns[f].text, row);
-    if (m_current < 0 && !m_sortDirty && visible(row)) {
-        m_current = row;
-        m_eof = m_bof = false;
+    if (m_current < 0 && !m_sortDirty) {
+        m_current = nextVisible(first, 1);
+        if (m_current >= 0)
+            m_eof = m_bof = false;
     }
     changed();
 }
@@ -852,17 +853,7 @@ void MemTable::appendColumns(std::initializer_list<TextColumn> texts, std::initi
         else if (c.stored)
             c.number.resize(size_t(m_count));
     }
-    if (m_sortField >= 0 && m_count > 1)
-        m_sortDirty = true;   // sorted on the next read that needs order
-    for (size_t f = 0; m_anyLetterIndex && !m_sortDirty && f < m_prefix.size(); ++f)
-        for (int row = first; m_prefix[f] && row < m_count; ++row)
-            m_prefix[f]->append(m_columns[f].text, row);
-    if (m_current < 0 && !m_sortDirty) {
-        m_current = nextVisible(first, 1);
-        if (m_current >= 0)
-            m_eof = m_bof = false;
-    }
-    changed();
+    endAppend(first);
 }
 
 void MemTable::adoptExactIndex(int field, std::unique_ptr<ExactIndex> index)

@@ -168,7 +168,7 @@ private:
     void storeText(int row, int field, const QString& text);
     void storeNumber(int row, int field, qint32 number);
     int beginAppend();                     // a blank record at the end; -1 when closed
-    void endAppend(int row);
+    void endAppend(int first);             // the records from `first` on were appended
     void insertBlankRow(int position);
     void removeRow(int position);
     void autoPost();
