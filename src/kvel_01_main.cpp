@@ -103,7 +103,10 @@ void TForm1::showEvent(QShowEvent* event)
     // Once the window has been shown; the first tick then only takes what was read.
     if (FFirstTick && !FListsPrepared) {
         FListsPrepared = true;
-        QTimer::singleShot(0, this, [] { Form2->PrepareLists(); });
+        QTimer::singleShot(0, this, [this] {
+            if (FFirstTick)   // else the tick came first and read the lists itself
+                Form2->PrepareLists();
+        });
     }
 }
 

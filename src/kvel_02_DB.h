@@ -95,7 +95,8 @@ private:
     struct PreparedLists;
     static CityRead readCities(const QString& path);
     static FactsRead readFacts(const QString& path);
-    std::shared_ptr<PreparedLists> m_prepared;   // the reads PrepareLists started
+    std::shared_ptr<PreparedLists> m_prepared;   // the reads PrepareLists started; shared_ptr, as
+                                                 // the type is complete only where it is used
 
     // The window's side: Escape keeps the window open, showing brings the grids up to date.
     void keyPressEvent(QKeyEvent* event) override;

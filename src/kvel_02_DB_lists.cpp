@@ -272,28 +272,36 @@ int TForm2::LoadCountries()
     return lines;
 }
 
-// What reading the city list gives, on whichever thread it ran.
-struct TForm2::CityRead {
+namespace {
+
+// What reading a list file gives, on whichever thread it ran.
+struct FileRead {
     QString path;
     FileStamp stamp;
-    bool found = false;
     QString error;
     int lines = 0;
+
+    // Reads the file's bytes; false, with no error, when there is no such file.
+    bool readBytes(const QString& from, QByteArray* bytes)
+    {
+        path = from;
+        stamp = FileStamp::of(from);
+        return QFileInfo::exists(from) && ReadBytes(from, bytes, &error);
+    }
+};
+
+} // namespace
+
+struct TForm2::CityRead : FileRead {
     std::optional<CityColumns> cities;
 };
 
-// What reading the facts file gives.
-struct TForm2::FactsRead {
-    QString path;
-    FileStamp stamp;
-    bool found = false;
-    QString error;
-    int lines = 0;
+struct TForm2::FactsRead : FileRead {
     QByteArray bytes;
 };
 
-// The reads started by PrepareLists, taken by the next loads.
-// The reads started by PrepareLists, on one thread, so that the other core stays with the window.
+// The reads started by PrepareLists, on one thread, so that the other core stays with the window;
+// the next loads take them.
 struct TForm2::PreparedLists {
     std::optional<CityRead> cities;
     std::optional<FactsRead> facts;
@@ -311,11 +319,8 @@ struct TForm2::PreparedLists {
 TForm2::CityRead TForm2::readCities(const QString& path)
 {
     CityRead read;
-    read.path = path;
-    read.stamp = FileStamp::of(path);
-    read.found = QFileInfo::exists(path);
     QByteArray bytes;
-    if (!read.found || !ReadBytes(path, &bytes, &read.error))
+    if (!read.readBytes(path, &bytes))
         return read;
     CityColumns& cities = read.cities.emplace(size_t(CountTextLines(bytes)));
     ListLine line;
@@ -339,10 +344,7 @@ TForm2::CityRead TForm2::readCities(const QString& path)
 TForm2::FactsRead TForm2::readFacts(const QString& path)
 {
     FactsRead read;
-    read.path = path;
-    read.stamp = FileStamp::of(path);
-    read.found = QFileInfo::exists(path);
-    if (read.found && ReadBytes(path, &read.bytes, &read.error))
+    if (read.readBytes(path, &read.bytes))
         read.lines = int(CountTextLines(read.bytes));
     return read;
 }
