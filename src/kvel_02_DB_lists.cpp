@@ -322,7 +322,7 @@ TForm2::CityRead TForm2::readCities(const QString& path)
     QByteArray bytes;
     if (!read.readBytes(path, &bytes))
         return read;
-    CityColumns& cities = read.cities.emplace(size_t(CountTextLines(bytes)));
+    CityColumns& cities = read.cities.emplace(size_t(EstimateTextLines(bytes)));
     ListLine line;
     SharedTexts notes;
     // Only the names and notes kept are copied out of the lines. A note that repeats the name (a

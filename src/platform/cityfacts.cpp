@@ -75,17 +75,19 @@ void CityFacts::setFileBytes(QByteArray bytes)
 
 void CityFacts::readPendingText() const
 {
-    if (!m_pendingBytes.isEmpty())
-        m_pendingText = DecodeText(std::exchange(m_pendingBytes, QByteArray()));
-    if (m_pendingText.isEmpty())
+    if (m_pendingBytes.isEmpty() && m_pendingText.isEmpty())
         return;
+    // Taken first: add() asks for them again.
+    const QByteArray bytes = std::exchange(m_pendingBytes, QByteArray());
     const QString text = std::exchange(m_pendingText, QString());
     auto* self = const_cast<CityFacts*>(this);
     CityFact fact;
-    ForEachLine(text, [self, &fact](QStringView line) {
+    const auto addLine = [self, &fact](QStringView line) {
         if (ParseFactLine(line, &fact))
             self->add(std::move(fact));
-    });
+    };
+    ForEachTextLine(bytes, addLine);
+    ForEachLine(text, addLine);
 }
 
 const std::vector<CityFact>& CityFacts::facts() const

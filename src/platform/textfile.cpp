@@ -349,6 +349,13 @@ qsizetype CountTextLines(const QByteArray& bytes)
     return ends + (endsInLineEnd ? 0 : 1);
 }
 
+qsizetype EstimateTextLines(const QByteArray& bytes)
+{
+    if (!startsWithByteOrderMark(bytes))
+        return CountTextLines(bytes);
+    return std::max(bytes.count('\n'), bytes.count('\r')) + 1;
+}
+
 bool WriteTextLines(const QString& path, const QStringList& lines, QString* error)
 {
     qsizetype length = 0;

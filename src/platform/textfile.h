@@ -65,6 +65,9 @@ bool ReadBytes(const QString& path, QByteArray* bytes, QString* error);
 // The number of lines ForEachLine finds in DecodeText(bytes); a file in Windows-1251 is counted
 // without decoding it.
 qsizetype CountTextLines(const QByteArray& bytes);
+// CountTextLines where that needs no decoding; else an estimate from the line-end bytes, for
+// reserving room.
+qsizetype EstimateTextLines(const QByteArray& bytes);
 // Reads and decodes the whole file, split into lines; fails as ReadBytes does.
 bool ReadTextLines(const QString& path, QStringList* lines, QString* error);
 
