@@ -38,7 +38,7 @@ TForm4* Form4 = nullptr;
 namespace {
 
 const QString kPlayer = QStringLiteral("Игрок");
-const QString kGeometryKey = QStringLiteral("map/geometry");
+const QString kGeometryKey = QStringLiteral("Map/geometry");   // as earlier versions stored it
 
 QString trimmedKey(const QString& cell) { return cell.trimmed(); }
 QString foldedKey(const QString& cell) { return FoldCityName(cell); }
