@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 
 using namespace Qt::StringLiterals;
 
@@ -441,16 +440,8 @@ void TestOpponent::statisticsWindowAndReset()
     dialog.Btn_Reset->click();
     QCOMPARE(game.answerer.messages(), QStringList{u"Сбросить всю статистику игр?"_s});
     QCOMPARE(Form1->Settings().stats().games, 1);
-    QTimer yes;
-    yes.setInterval(1);
-    connect(&yes, &QTimer::timeout, [] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-            for (QAbstractButton* button : box->buttons())
-                if (button->text() == u"Да"_s)
-                    button->click();
-    });
-    yes.start();
     game.answerer.clear();
+    game.answerer.queueBoxAnswer(u"Да"_s);
     dialog.Btn_Reset->click();
     QCOMPARE(Form1->Settings().stats(), GameStats());
     QCOMPARE(GameSettings().stats(), GameStats());

@@ -18,11 +18,17 @@ void ModalAnswerer::queueDialog(DialogAction action)
     m_actions.push_back(std::move(action));
 }
 
+void ModalAnswerer::queueBoxAnswer(const QString& buttonText)
+{
+    m_boxAnswers.push_back(buttonText);
+}
+
 void ModalAnswerer::clear()
 {
     m_messages.clear();
     m_captions.clear();
     m_actions.clear();
+    m_boxAnswers.clear();
     m_dialogs = 0;
 }
 
@@ -46,7 +52,11 @@ void ModalAnswerer::poll()
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         m_messages << box->text();
         m_captions << box->windowTitle();
-        if (QAbstractButton* b = box->defaultButton() ? box->defaultButton() : box->buttons().value(0))
+        if (!m_boxAnswers.empty()) {
+            const QString answer = std::move(m_boxAnswers.front());
+            m_boxAnswers.pop_front();
+            clickButton(box, answer);
+        } else if (QAbstractButton* b = box->defaultButton() ? box->defaultButton() : box->buttons().value(0))
             b->click();
         else
             box->reject();

@@ -1,7 +1,7 @@
 #pragma once
 // Answers modal windows for tests: polls QApplication::activeModalWidget() every few
-// milliseconds, records the text of every QMessageBox and closes it with its default button,
-// and hands every other modal dialog to the next queued action (or rejects it when none is left).
+// milliseconds, records the text of every QMessageBox and closes it with its default button (or
+// the next queued answer), and hands every other modal dialog to the next queued action (or rejects it when none is left).
 
 #include <QObject>
 #include <QStringList>
@@ -21,6 +21,8 @@ public:
 
     // The action for the next modal dialog that is not a message box (it must close the dialog).
     void queueDialog(DialogAction action);
+    // The button (by its text) that answers the next message box instead of its default one.
+    void queueBoxAnswer(const QString& buttonText);
 
     // Texts of the message boxes seen so far, in order; captions too.
     QStringList messages() const { return m_messages; }
@@ -38,5 +40,6 @@ private:
     QStringList m_messages;
     QStringList m_captions;
     std::deque<DialogAction> m_actions;
+    std::deque<QString> m_boxAnswers;
     int m_dialogs = 0;
 };
