@@ -193,12 +193,7 @@ void TForm1::MoveClockTick()
     Label_MoveTime->setText(moveTimeText(FMoveSecondsLeft));
     if (FMoveSecondsLeft > 0)
         return;
-    // As a time-out: the verdict here, then Stop only returns the window to idle.
-    Timer_G->stop();
-    Label_Win->setText(QStringLiteral("Победитель: Программа"));
-    GameEnded(1);
-    ShowMessage(QStringLiteral("Время на ход вышло! Победила программа!"), this);
-    SB_stopClick();
+    EndGame(1, QStringLiteral("Время на ход вышло! Победила программа!"));
 }
 
 // --- the end of a game, counted once whichever way it ends

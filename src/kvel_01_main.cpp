@@ -44,6 +44,14 @@ QString secondsText(int seconds)
     return QStringLiteral("   ") + QString::number(seconds) + QStringLiteral(" сек");
 }
 
+// The winner's line; `winner` as FLastMover.
+QString winnerCaption(int winner)
+{
+    if (winner == 1)
+        return QStringLiteral("Победитель: Программа");
+    return winner >= 2 ? QStringLiteral("Победитель: Игрок") : QStringLiteral("Победитель: Неизвестно");
+}
+
 }   // namespace
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent), m_settings(std::make_unique<GameSettings>())
@@ -194,7 +202,7 @@ void TForm1::SB_startClick()
     Panel_Turn->show();
     Btn_OK->setEnabled(true);
     FLastMover = 0;
-    Label_Win->setText(QStringLiteral("Победитель: Неизвестно"));
+    Label_Win->setText(winnerCaption(0));
     CheckBox_TimeGame->setEnabled(false);
     SE_TimeGame->setEnabled(false);
     Edit_Letter->clear();
@@ -266,20 +274,30 @@ void TForm1::ReturnToIdle()
     ShowPauseCaption();
 }
 
+// Stop or the end of the game's time: whoever moved last wins.
 void TForm1::ShowVerdict()
 {
-    QString winner = QStringLiteral("Победитель: Неизвестно");
     QString message = QStringLiteral("Стоп Игра! Победитель неизвестен!");
-    if (FLastMover == 1) {
-        winner = QStringLiteral("Победитель: Программа");
+    if (FLastMover == 1)
         message = QStringLiteral("Стоп Игра! Победила программа!");
-    } else if (FLastMover >= 2) {
-        winner = QStringLiteral("Победитель: Игрок");
+    else if (FLastMover >= 2)
         message = QStringLiteral("Стоп Игра! Вы победили!");
-    }
-    Label_Win->setText(winner);
-    GameEnded(FLastMover);
+    ShowVerdict(FLastMover, message);
+}
+
+void TForm1::ShowVerdict(int winner, const QString& message)
+{
+    Label_Win->setText(winnerCaption(winner));
+    GameEnded(winner);
     ShowMessage(message, this);
+}
+
+// A game decided during play: the verdict here, then Stop only returns the window to idle.
+void TForm1::EndGame(int winner, const QString& message)
+{
+    Timer_G->stop();
+    ShowVerdict(winner, message);
+    SB_stopClick();
 }
 
 void TForm1::Timer_GTimer()

@@ -144,7 +144,9 @@ private:
     void ApplyTimeSettingsRule();
     void ShowTimeLimit();
     qint64 TimeLimitSeconds() const;      // value × 60, without overflow
-    void ShowVerdict();
+    void ShowVerdict();                   // the verdict of the last move
+    void ShowVerdict(int winner, const QString& message);   // caption, the game counted, message
+    void EndGame(int winner, const QString& message);       // a game decided during play
     void ReturnToIdle();
     void LoadLists();
 

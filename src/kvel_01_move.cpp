@@ -115,11 +115,7 @@ void TForm1::Reply()
         return;
     }
     // The program has no city on the letter: the player wins.
-    Timer_G->stop();
-    Label_Win->setText(QStringLiteral("Победитель: Игрок"));
-    GameEnded(2);
-    ShowMessage(QStringLiteral("Стоп игра. Программа проиграла..."), this);
-    SB_stopClick();
+    EndGame(2, QStringLiteral("Стоп игра. Программа проиграла..."));
 }
 
 // No move is made here: the player confirms the learned city again. The game clock runs on while
