@@ -38,11 +38,6 @@ QString savePath;
     std::abort();
 }
 
-bool sameIgnoringCase(QStringView a, QStringView b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 // ---------------------------------------------------------------- reading and saving text
 
 // The lines as the list files define them: CR LF, a lone CR or a lone LF ends a line, and a final
@@ -89,16 +84,15 @@ struct ListLine {
     QString note;
 };
 
-// The list-file syntax from its public pieces (TForm2's own parser runs in fuzz_list_files).
-bool parseListLine(const QString& raw, ListLine* out)
+// A line as the loaders read and keep it (their own code runs in fuzz_list_files).
+bool parseListLine(QStringView raw, ListLine* out)
 {
-    static const QString delimiters = QStringLiteral("\t|");
-    const QString line = TrimControl(raw);
-    if (line.isEmpty() || line[0] == u'*' || line[0] == u'/' || line[0] == u';')
+    QStringView words[3];
+    if (SplitListLine(raw, words, 3) < 0)
         return false;
-    out->code = StrToIntDefTrim(ExtractWord(line, 1, delimiters, true), 0);
-    out->name = TrimControl(ExtractWord(line, 2, delimiters, true));
-    out->note = TrimControl(ExtractWord(line, 3, delimiters, true));
+    out->code = StrToIntDefTrim(words[0], 0);
+    out->name = CleanStoredText(words[1]);
+    out->note = CleanStoredText(words[2]);
     return !out->name.isEmpty();
 }
 
@@ -113,7 +107,7 @@ struct CityRow {
 int modelFind(const std::vector<CityRow>& rows, QStringView name)
 {
     for (size_t r = 0; r < rows.size(); ++r)
-        if (sameIgnoringCase(rows[r].name, name))
+        if (SameTextIgnoringCase(rows[r].name, name))
             return int(r);
     return -1;
 }
@@ -121,7 +115,7 @@ int modelFind(const std::vector<CityRow>& rows, QStringView name)
 int modelFirstWithPrefix(const std::vector<CityRow>& rows, QStringView prefix, bool filtered)
 {
     for (size_t r = 0; r < rows.size(); ++r)
-        if (!(filtered && rows[r].used) && sameIgnoringCase(QStringView(rows[r].name).left(prefix.size()), prefix))
+        if (!(filtered && rows[r].used) && SameTextIgnoringCase(QStringView(rows[r].name).left(prefix.size()), prefix))
             return int(r);
     return -1;
 }

@@ -16,14 +16,9 @@ QString ExecutableDir()
     return dir;
 }
 
-QStringView TrimControl(QStringView s)
-{
-    return TrimmedOfControls(s);
-}
-
 QString TrimControl(const QString& s)
 {
-    const QStringView trimmed = TrimControl(QStringView(s));
+    const QStringView trimmed = TrimmedOfControls(s);
     return trimmed.size() == s.size() ? s : trimmed.toString();
 }
 
@@ -87,7 +82,7 @@ qint32 StrToIntDefTrim(QStringView S, qint32 Default)
         if (value >= 0)
             return value;
     }
-    const QStringView s = TrimControl(S);
+    const QStringView s = TrimmedOfControls(S);
     qsizetype i = 0;
     bool negative = false;
     if (i < s.size() && (s[i] == u'+' || s[i] == u'-'))

@@ -15,7 +15,6 @@ QString ExecutableDir();
 
 // Trim as the list files use it: strips every character U+0020 or below from both ends.
 QString TrimControl(const QString& s);
-QStringView TrimControl(QStringView s);
 
 // Word N (1-based) of S; runs of delimiters count as one separator, empty fields are not words.
 QString ExtractWord(const QString& S, int N, const QString& Delims, bool TrimFirst);

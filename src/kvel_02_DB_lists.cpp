@@ -59,12 +59,6 @@ bool parseListLine(QStringView raw, ListLine* out)
     return true;
 }
 
-// A field as it is kept: copied out of the file's text once, cleaned.
-QString storedText(QStringView text)
-{
-    return CleanStoredText(text);
-}
-
 // One string for the copies of a note that recur (a region, a district): each note is looked up
 // in a small table by its hash and shares the string found there when it is the same text. The
 // string kept is the note cleaned for storing.
@@ -81,7 +75,7 @@ public:
         // A note that needs no cleaning (nearly every one) is its own key; any other gets a string
         // of its own.
         if (slot != text)
-            slot = storedText(text);
+            slot = CleanStoredText(text);
         return slot;
     }
 
@@ -258,10 +252,10 @@ int TForm2::LoadCountries()
                 ++lines;
                 if (!parseListLine(raw, &line) || line.code <= 0)
                     return;
-                const QString name = storedText(line.name);
+                const QString name = CleanStoredText(line.name);
                 if (name.isEmpty() || MemTableEh_C->contains(country, name))
                     return;
-                MemTableEh_C->appendRecord({{code, line.code}, {country, name}, {note, storedText(line.note)}});
+                MemTableEh_C->appendRecord({{code, line.code}, {country, name}, {note, CleanStoredText(line.note)}});
                 m_countryChoices.append(QString::number(line.code) + u'=' + name);
             });
             m_countryChoiceIndex = 0;
@@ -331,7 +325,7 @@ TForm2::CityRead TForm2::readCities(const QString& path)
         ++read.lines;
         if (!parseListLine(raw, &line))
             return;
-        QString name = storedText(line.name);
+        QString name = CleanStoredText(line.name);
         if (name.isEmpty())
             return;
         QString note = line.note == line.name ? name : notes(line.note);

@@ -184,7 +184,7 @@ int LetterIndex::findPrefix(const std::vector<QString>& text, QStringView key, b
     const char32_t first = FoldedCityNameFirst(key);
     int found = -1;
     for (auto& [letterCode, letter] : m_letters) {
-        const char32_t folded = FoldedCityNameFirst(QString::fromUcs4(&letterCode, 1));
+        const char32_t folded = FoldedCityNameFirst(QChar::fromUcs4(letterCode));
         if (folded != first && folded != 0)
             continue;
         // Past a record already found the walk stops: that one stands first.
