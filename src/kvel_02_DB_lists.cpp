@@ -463,7 +463,7 @@ void TForm2::RebuildCityIndex()
         if (!name.isEmpty())
             index.appendUniqueName(indexCity, name);
     }
-    m_replies->rebuild();   // records and used flags may have changed in the grid
+    m_replies->invalidate();   // records and used flags may have changed in the grid: read when next asked
 }
 
 bool TForm2::LocateReply(Opponent mode, const QString& Letter)
