@@ -198,13 +198,14 @@ void ReplyChooser::markUsed(int row)
 }
 
 // The row goes after every row that ranks before it; a cursor past it comes back to it.
-void ReplyChooser::insertRanked(std::vector<qint32>& rows, qint32 row, qint32& cursor) const
+qint32 ReplyChooser::insertRanked(std::vector<qint32>& rows, qint32 row, qint32& cursor) const
 {
     const auto at = std::upper_bound(rows.begin(), rows.end(), row,
                                      [this](qint32 a, qint32 b) { return ranksBefore(a, b); });
     const qint32 position = qint32(at - rows.begin());
     rows.insert(at, row);
     cursor = std::min(cursor, position);
+    return position;
 }
 
 void ReplyChooser::cityAppended(int row)
@@ -243,8 +244,7 @@ void ReplyChooser::appendRow(int row)
     }
     if (!m_ranked)
         return;
-    insertRanked(bucket.byRank, row, bucket.rankCursor);
-    const qint32 rank = qint32(std::find(bucket.byRank.begin(), bucket.byRank.end(), row) - bucket.byRank.begin());
+    const qint32 rank = insertRanked(bucket.byRank, row, bucket.rankCursor);
     bucket.weights.insert(bucket.weights.begin() + rank, weightOf(row));
     for (size_t i = size_t(rank); i < bucket.byRank.size(); ++i)
         m_rowRank[size_t(bucket.byRank[i])] = qint32(i);
@@ -423,19 +423,27 @@ int ReplyChooser::chooseCunning(Bucket& bucket)
 // A letter of several characters: its few candidates are walked.
 int ReplyChooser::chooseByWalk(Opponent mode, QStringView letter)
 {
+    const auto onLetter = [&](qint32 row) { return !m_used[size_t(row)] && IsOnLetter(nameAt(row), letter); };
+    if (mode == Opponent::ListOrder) {   // the first in record order: no population order needed
+        ensureBuilt();
+        const Bucket* bucket = bucketByKey(CaseFoldedFirst(letter));
+        if (!bucket)
+            return -1;
+        const auto it = std::find_if(bucket->byRecord.begin(), bucket->byRecord.end(), onLetter);
+        return it == bucket->byRecord.end() ? -1 : *it;
+    }
     ensureRanked();
     const Bucket* bucket = bucketByKey(CaseFoldedFirst(letter));
     std::vector<qint32> candidates;   // in population order
     for (size_t i = 0; bucket && i < bucket->byRank.size(); ++i) {
         const qint32 row = bucket->byRank[i];
-        if (!m_used[size_t(row)] && IsOnLetter(nameAt(row), letter))
+        if (onLetter(row))
             candidates.push_back(row);
     }
     if (candidates.empty())
         return -1;
     switch (mode) {
-    case Opponent::ListOrder:
-        return *std::min_element(candidates.begin(), candidates.end());
+    case Opponent::ListOrder:   // chosen above
     case Opponent::Expert:
         return candidates.front();
     case Opponent::Random: {

@@ -90,7 +90,7 @@ private:
     bool ranksBefore(int a, int b) const;   // more populous, then earlier in record order
     qint64 weightOf(int row) const;         // the population; 1 when it is not known
     int firstFree(const std::vector<qint32>& rows, qint32& cursor) const;
-    void insertRanked(std::vector<qint32>& rows, qint32 row, qint32& cursor) const;
+    qint32 insertRanked(std::vector<qint32>& rows, qint32 row, qint32& cursor) const;   // its position
     int drawWeighted(Bucket& bucket);
     void rebuildFenwick(Bucket& bucket);
     int freeCountOnKey(char32_t key);
