@@ -26,7 +26,8 @@ const QString kPlayer = QStringLiteral("Игрок");
 
 void TForm1::Btn_OKClick()
 {
-    // A pasted line break or '|' would reach the learned city's line in Cities.txt.
+    // Cleaned as a stored name is (a pasted line break or '|' becomes a space), so that the log,
+    // the lookup and a learned city all see the same text.
     const QString word = CleanStoredText(CB_Word->currentText());
     if (word.size() < 2)
         return;

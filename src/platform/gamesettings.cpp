@@ -23,17 +23,7 @@ int plusOne(int value)
     return value < std::numeric_limits<int>::max() ? value + 1 : value;
 }
 
-}   // namespace
-
-std::unique_ptr<QSettings> OpenProgramSettings()
-{
-    // QSettings needs an organization; main sets only the application's name.
-    const QString application = QCoreApplication::applicationName();
-    const QString organization = QCoreApplication::organizationName().isEmpty()
-                                     ? application : QCoreApplication::organizationName();
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, organization, application);
-}
-
+// The names under which the opponents are stored.
 QString OpponentKey(Opponent opponent)
 {
     switch (opponent) {
@@ -43,6 +33,17 @@ QString OpponentKey(Opponent opponent)
     case Opponent::Cunning: return QStringLiteral("cunning");
     }
     return {};
+}
+
+}   // namespace
+
+std::unique_ptr<QSettings> OpenProgramSettings()
+{
+    // QSettings needs an organization; main sets only the application's name.
+    const QString application = QCoreApplication::applicationName();
+    const QString organization = QCoreApplication::organizationName().isEmpty()
+                                     ? application : QCoreApplication::organizationName();
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, organization, application);
 }
 
 GameSettings::GameSettings()

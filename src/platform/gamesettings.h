@@ -65,6 +65,3 @@ private:
     GameStats m_stats;
     bool m_writeFailed = false;
 };
-
-// The names under which the opponents are stored.
-QString OpponentKey(Opponent opponent);

@@ -38,11 +38,9 @@ QString CitiesCount(qint64 number)
 QString HintText(QStringView letter, qint64 freeCities, QStringView example)
 {
     const QString left = pluralOf(freeCities) == Plural::One ? QStringLiteral("остался") : QStringLiteral("осталось");
-    QString text = letter.isEmpty()
-                       ? QStringLiteral("Первый ход — любой город: в списке ") + left + QLatin1Char(' ')
-                             + CitiesCount(freeCities) + QLatin1Char('.')
-                       : QStringLiteral("На букву «") + letter.toString() + QStringLiteral("» ") + left + QLatin1Char(' ')
-                             + CitiesCount(freeCities) + QLatin1Char('.');
+    const QString where = letter.isEmpty() ? QStringLiteral("Первый ход — любой город: в списке ")
+                                           : QStringLiteral("На букву «") + letter.toString() + QStringLiteral("» ");
+    QString text = where + left + QLatin1Char(' ') + CitiesCount(freeCities) + QLatin1Char('.');
     if (!example.isEmpty())
         text += QStringLiteral(" Например: ") + example.toString();
     return text;

@@ -10,17 +10,9 @@ namespace {
 const QString kAlphabet = QStringLiteral("АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЬЫЬЭЮЯ");
 const QString kSkipLetters = QStringLiteral("ЪЬЫ");
 
-// No locale tailors the basic Cyrillic block, so its letters skip the locale's conversion, which
-// costs more than the rest of a name's walk.
+// Only names that QuickNextLetter leaves to the full rule come here: the locale's conversion.
 QString upperCharacter(QChar c)
 {
-    const char16_t u = c.unicode();
-    if (u >= 0x0430 && u <= 0x044F)
-        return QString(QChar(char16_t(u - 0x20)));
-    if (u >= 0x0450 && u <= 0x045F)
-        return QString(QChar(char16_t(u - 0x50)));
-    if (u >= 0x0400 && u <= 0x042F)
-        return QString(c);
     return QLocale().toUpper(QString(c));
 }
 
