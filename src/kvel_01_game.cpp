@@ -5,6 +5,7 @@
 
 #include "kvel_000_str.h"
 #include "kvel_02_DB.h"
+#include "kvel_04_map.h"
 #include "kvel_05_stats.h"
 #include "platform/gamesettings.h"
 #include "platform/hinttext.h"
@@ -92,29 +93,32 @@ void TForm1::buildGameMenu()
     N_Game->setObjectName(QStringLiteral("N_Game"));
     MainMenu1->insertMenu(N1->menuAction(), N_Game);
 
-    const auto item = [this](const char* name, const QString& caption, QKeySequence key, QPushButton* button,
-                             void (TForm1::*handler)()) {
+    const auto item = [this](const char* name, const QString& caption, QKeySequence key) {
         QAction* action = N_Game->addAction(caption);
         action->setObjectName(QLatin1String(name));
         BindKey(action, key);
+        return action;
+    };
+    // An item that does what a button of the window does, when the button would.
+    const auto buttonItem = [this, &item](const char* name, const QString& caption, QKeySequence key,
+                                          QPushButton* button, void (TForm1::*handler)()) {
+        QAction* action = item(name, caption, key);
         connect(action, &QAction::triggered, this, handler);
         new EnabledMirror(button, action, [button] { return button->isEnabled(); });
         button->setToolTip(caption + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) + QLatin1Char(')'));
         return action;
     };
-    N_Start = item("N_Start", QStringLiteral("Старт"), QKeySequence(Qt::Key_F2), SB_start, &TForm1::SB_startClick);
-    N_Pause = item("N_Pause", QStringLiteral("Пауза"), QKeySequence(Qt::Key_F3), SB_pause, &TForm1::SB_pauseClick);
-    N_Stop = item("N_Stop", QStringLiteral("Стоп"), QKeySequence(Qt::Key_F4), SB_stop, &TForm1::SB_stopClick);
+    N_Start = buttonItem("N_Start", QStringLiteral("Старт"), QKeySequence(Qt::Key_F2), SB_start, &TForm1::SB_startClick);
+    N_Pause = buttonItem("N_Pause", QStringLiteral("Пауза"), QKeySequence(Qt::Key_F3), SB_pause, &TForm1::SB_pauseClick);
+    N_Stop = buttonItem("N_Stop", QStringLiteral("Стоп"), QKeySequence(Qt::Key_F4), SB_stop, &TForm1::SB_stopClick);
     N_Game->addSeparator();
-    N_Hint = N_Game->addAction(QStringLiteral("Подсказка"));
-    N_Hint->setObjectName(QStringLiteral("N_Hint"));
-    BindKey(N_Hint, QKeySequence(Qt::Key_F5));
+    N_Hint = item("N_Hint", QStringLiteral("Подсказка"), QKeySequence(Qt::Key_F5));
     connect(N_Hint, &QAction::triggered, this, &TForm1::N_HintClick);
     new EnabledMirror(Panel_Turn, N_Hint, [this] { return !Panel_Turn->isHidden(); });
-    N_Stats = N_Game->addAction(QStringLiteral("Статистика"));
-    N_Stats->setObjectName(QStringLiteral("N_Stats"));
-    BindKey(N_Stats, QKeySequence(Qt::Key_F6));
+    N_Stats = item("N_Stats", QStringLiteral("Статистика"), QKeySequence(Qt::Key_F6));
     connect(N_Stats, &QAction::triggered, this, &TForm1::N_StatsClick);
+    N_Map = item("N_Map", QStringLiteral("Карта"), QKeySequence(Qt::Key_F7));
+    connect(N_Map, &QAction::triggered, this, [] { ShowMapWindow(); });   // the window is made on first use
 
     // The time left for the move, at the right of the move panel.
     Label_MoveTime = new QLabel(Panel_Turn);

@@ -5,7 +5,6 @@
 
 #include "kvel_01_controls.h"
 #include "kvel_01_grid.h"
-#include "kvel_04_map.h"
 #include "platform/piegauge.h"
 
 #include <QApplication>
@@ -166,9 +165,6 @@ void TForm1::buildWindow()
     layout->addWidget(Panel1);
     buildMenu();
     buildGameMenu();
-    N_Map = named(N_Game->addAction(QStringLiteral("Карта")), "N_Map");   // the window is made on first use
-    BindKey(N_Map, QKeySequence(Qt::Key_F7));
-    connect(N_Map, &QAction::triggered, this, [] { ShowMapWindow(); });
 
     Timer1 = named(new QTimer(this), "Timer1");
     Timer1->setInterval(100);
