@@ -135,7 +135,7 @@ private:
     std::unique_ptr<MemTable> m_countries, m_cities, m_cityIndex;
     std::unique_ptr<CityFacts> m_facts;
     std::unique_ptr<ReplyChooser> m_replies;
-    // Where AddCity writes, looked up once: it runs for every line of the city list.
+    // The city tables' fields the load, AddCity and the index rebuild write, looked up once.
     struct CityFields {
         int indexCity = -1;
         int city = -1, note = -1, codeCounty = -1, used = -1;

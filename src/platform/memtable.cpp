@@ -327,12 +327,12 @@ void MemTable::ensureSorted() const
     for (Column& c : m_columns) {
         if (!c.stored) {
             continue;
-        } else if (!c.text.empty()) {
+        } else if (c.isText) {
             std::vector<QString> t(static_cast<size_t>(m_count));
             for (int i = 0; i < m_count; ++i)
                 t[size_t(i)] = std::move(c.text[size_t(order[size_t(i)])]);
             c.text = std::move(t);
-        } else if (!c.number.empty()) {
+        } else {
             std::vector<qint32> n(static_cast<size_t>(m_count));
             for (int i = 0; i < m_count; ++i)
                 n[size_t(i)] = c.number[size_t(order[size_t(i)])];
@@ -634,7 +634,7 @@ void MemTable::removeRow(int position)
         Column& c = m_columns[f];
         if (!c.stored)
             continue;
-        if (m_fields[f].type == FieldType::String)
+        if (c.isText)
             c.text.erase(c.text.begin() + position);
         else
             c.number.erase(c.number.begin() + position);
