@@ -14,6 +14,8 @@
 #include "platform/memtable.h"
 #include "platform/textfile.h"
 
+#include "fuzzsupport.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
@@ -31,12 +33,6 @@
 namespace {
 
 QString savePath;
-
-[[noreturn]] void broken(const char* what, const QString& detail = {})
-{
-    std::fprintf(stderr, "broken invariant: %s [%s]\n", what, detail.toUtf8().constData());
-    std::abort();
-}
 
 // ---------------------------------------------------------------- reading and saving text
 
@@ -343,22 +339,11 @@ void checkFacts(const QStringList& lines)
     }
 }
 
-void removeSaveDir()
-{
-    QDir(QFileInfo(savePath).path()).removeRecursively();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // A tmpfs folder when there is one: every input is saved and read back.
-    const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
-    QByteArray pattern = QDir(base).filePath(QStringLiteral("cities-fuzz-XXXXXX")).toLocal8Bit();
-    if (!mkdtemp(pattern.data()))
-        broken("cannot create the work folder", QString::fromLocal8Bit(pattern));
-    savePath = QString::fromLocal8Bit(pattern) + QStringLiteral("/Cities.txt");
-    std::atexit(removeSaveDir);
+    savePath = MakeWorkFolder() + QStringLiteral("Cities.txt");
     return 0;
 }
 

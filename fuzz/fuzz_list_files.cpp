@@ -9,6 +9,8 @@
 #include "platform/cityname.h"
 #include "platform/memtable.h"
 
+#include "fuzzsupport.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -25,12 +27,6 @@ namespace {
 
 TForm2* form = nullptr;
 QString workDir;
-
-[[noreturn]] void broken(const char* what, const QString& detail = {})
-{
-    std::fprintf(stderr, "broken invariant: %s [%s]\n", what, detail.toUtf8().constData());
-    std::abort();
-}
 
 // Trimmed as the list files trim: no character U+0020 or below at either end.
 bool isTrimmed(const QString& s)
@@ -128,11 +124,6 @@ void writeFile(const QString& name, const uint8_t* data, size_t size)
         broken("cannot write the input file", file.errorString());
 }
 
-void removeWorkDir()
-{
-    QDir(workDir).removeRecursively();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -143,13 +134,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv);
 
-    // A tmpfs folder when there is one: an input is written and read twice per run.
-    const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
-    QByteArray pattern = QDir(base).filePath(QStringLiteral("cities-fuzz-XXXXXX")).toLocal8Bit();
-    if (!mkdtemp(pattern.data()))
-        broken("cannot create the work folder", QString::fromLocal8Bit(pattern));
-    workDir = QString::fromLocal8Bit(pattern) + u'/';
-    std::atexit(removeWorkDir);
+    workDir = MakeWorkFolder();
     ProgramDir = workDir;
 
     form = new TForm2;
