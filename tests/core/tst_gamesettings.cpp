@@ -2,9 +2,9 @@
 // temporary configuration folder; a file that cannot be read or holds nonsense gives the defaults.
 
 #include "platform/gamesettings.h"
+#include "support/files.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -85,10 +85,7 @@ void TestGameSettings::brokenFileGivesDefaults()
     QFETCH(int, games);
     const QString path = GameSettings::filePath();
     QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    file.close();
+    QVERIFY(writeAll(path, content));
 
     GameSettings settings;
     QCOMPARE(settings.opponent(), Opponent::ListOrder);

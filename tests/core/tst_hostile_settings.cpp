@@ -3,10 +3,10 @@
 // default), leave the values after the damage readable, and be made whole by the next write.
 
 #include "platform/gamesettings.h"
+#include "support/files.h"
 #include "support/scaledown.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -79,10 +79,7 @@ void TestHostileSettings::hostileFile()
     QFETCH(QByteArray, content);
     const QString path = GameSettings::filePath();
     QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(content + kTail), content.size() + kTail.size());
-    file.close();
+    QVERIFY(writeAll(path, content + kTail));
 
     GameSettings settings;
     QVERIFY(valid(settings));
