@@ -99,7 +99,9 @@ QList<CityEntry> ChooseCities(const QList<CorrectedPlace>& places, const QList<C
         }
         if (region.isEmpty())
             region = city.state;
-        const QString note = CleanNote(RussianRegionCase(region));
+        // The table writes a region as it should stand ("Огненная Земля" is a proper name, not a
+        // land of kind), so only the other sources are brought to Russian capitalisation.
+        const QString note = CleanNote(place.region.isEmpty() ? RussianRegionCase(region) : region);
         Pick pick{{*code, place.name, note, city.population, city.latitude, city.longitude},
                   &place, &place, !place.region.isEmpty(), translated,
                   note.isEmpty() && !region.trimmed().isEmpty()};

@@ -48,8 +48,9 @@ QList<CountryEntry> ChooseCountries(const QList<IsoCountry>& iso, const QList<Ge
 
 // One entry per city name (folded as the game compares names), in the order of the input; only
 // cities of the given countries. Of namesakes a capital wins, then the place namesakes.txt
-// prefers, then the most populous. A region is named by regions.txt, else by the source in
-// Russian, else through the subdivisions where they have it, in Russian capitalisation.
+// prefers, then the most populous. A region is named by regions.txt as the table writes it, else
+// by the source in Russian, else through the subdivisions where they have it, in Russian
+// capitalisation.
 QList<CityEntry> ChooseCities(const QList<CorrectedPlace>& places, const QList<CountryEntry>& countries,
                               const SubdivisionNames& regions, CityChoiceStats* stats);
 

@@ -54,6 +54,7 @@ QList<GeoCity> Source()
         Place(u"RU"_qs, u"Kotlas"_qs, u"Котлас"_qs, 60000, u"Arkhangelskaya oblast"_qs),
         Place(u"RU"_qs, u"Tver"_qs, u"Тверь"_qs, 400000, u"Tver’ Oblast"_qs, u"Тверская Область"_qs),
         Place(u"IT"_qs, u"Lecco"_qs, u"Лекко"_qs, 48000, u"Lombardy"_qs),
+        Place(u"AR"_qs, u"Ushuaia"_qs, u"Ушуая"_qs, 57000, u"Tierra del Fuego Province"_qs),
     };
 }
 
@@ -61,7 +62,8 @@ QList<CountryEntry> Countries()
 {
     return {{840, u"США"_qs, u"US"_qs}, {356, u"Индия"_qs, u"IN"_qs}, {643, u"Россия"_qs, u"RU"_qs},
             {616, u"Польша"_qs, u"PL"_qs}, {188, u"Коста-Рика"_qs, u"CR"_qs}, {554, u"Новая Зеландия"_qs, u"NZ"_qs},
-            {276, u"Германия"_qs, u"DE"_qs}, {392, u"Япония"_qs, u"JP"_qs}, {380, u"Италия"_qs, u"IT"_qs}};
+            {276, u"Германия"_qs, u"DE"_qs}, {392, u"Япония"_qs, u"JP"_qs}, {380, u"Италия"_qs, u"IT"_qs},
+            {32, u"Аргентина"_qs, u"AR"_qs}};
 }
 
 struct Outcome {
@@ -166,6 +168,7 @@ void TestCorrections::regions_data()
     QTest::addColumn<QString>("city");
     QTest::addColumn<QString>("region");
     QTest::newRow("from the table") << u"Боровичи"_qs << u"Новгородская область"_qs;
+    QTest::newRow("from the table, its capitals kept") << u"Ушуая"_qs << u"Огненная Земля"_qs;
     QTest::newRow("from the source, in Russian capitalisation") << u"Тверь"_qs << u"Тверская область"_qs;
     QTest::newRow("through CLDR's English name") << u"Дрезден"_qs << u"Саксония"_qs;
     QTest::newRow("through CLDR without the word of kind") << u"Тойота"_qs << u"Айти"_qs;
