@@ -85,8 +85,8 @@ int main(int argc, char** argv)
     const QDir outDir(QString::fromLocal8Bit(argv[1]));
     const QString correctionsDir = QString::fromLocal8Bit(argv[2]);
     const QDir isoDir(argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("/usr/share/iso-codes/json"));
-    const QString cldrDir(argc > 4 ? QString::fromLocal8Bit(argv[4])
-                                   : QStringLiteral("/usr/share/unicode/cldr/common/subdivisions"));
+    // The folder the build was configured with, where it found ru.xml.
+    const QString cldrDir(argc > 4 ? QString::fromLocal8Bit(argv[4]) : QStringLiteral(CLDR_SUBDIVISIONS_DIR));
 
     // gettext translates only under a locale other than C; C.UTF-8 is always there.
     setenv("LANGUAGE", "ru", 1);
