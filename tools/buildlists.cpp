@@ -11,11 +11,6 @@
 
 namespace {
 
-bool IsUsableName(const QString& name)
-{
-    return IsCyrillicText(name) && CleanNote(name) == name;
-}
-
 QString Line(int code, const QString& name, const QString& note)
 {
     return QString::number(code) + u'|' + name + u'|' + note;
@@ -37,7 +32,7 @@ QList<CountryEntry> ChooseCountries(const QList<IsoCountry>& iso, const QList<Ge
 {
     QHash<QString, QString> geoNames;   // alpha-2 -> the country's name in GeoNames
     for (const GeoCity& city : cities) {
-        if (!geoNames.contains(city.countryCode) && IsUsableName(city.country))
+        if (!geoNames.contains(city.countryCode) && IsUsableRussianName(city.country))
             geoNames.insert(city.countryCode, city.country);
     }
 
@@ -47,7 +42,7 @@ QList<CountryEntry> ChooseCountries(const QList<IsoCountry>& iso, const QList<Ge
         const QString geoName = geoNames.value(country.alpha2);
         const QStringList candidates = {everydayNames.value(country.alpha2), country.commonName,
                                         country.commonName.isEmpty() ? QString() : geoName, country.name, geoName};
-        const auto usable = std::find_if(candidates.begin(), candidates.end(), IsUsableName);
+        const auto usable = std::find_if(candidates.begin(), candidates.end(), IsUsableRussianName);
         const QString name = usable == candidates.end() ? QString() : *usable;
         const QString key = name.toCaseFolded();
         if (country.numeric <= 0 || name.isEmpty() || seen.contains(key)) {

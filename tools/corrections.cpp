@@ -186,7 +186,7 @@ bool ReadCorrectionTables(const QString& dirPath, CorrectionTables* tables, QStr
         if (!ParseCountryCode(raw, raw.fields[0], error)
             || !regions.first(raw.line, raw.fields[0] + u'|' + raw.fields[1], error))
             return false;
-        if (!IsCyrillicText(raw.fields[2]) || CleanNote(raw.fields[2]) != raw.fields[2]) {
+        if (!IsUsableRussianName(raw.fields[2])) {
             *error = Problem(raw.line, QStringLiteral("\"%1\" is not a Russian region name a list line can carry")
                                            .arg(raw.fields[2]));
             return false;
@@ -201,7 +201,7 @@ bool ReadCorrectionTables(const QString& dirPath, CorrectionTables* tables, QStr
     for (const RawLine& raw : lines) {
         if (!ParseCountryCode(raw, raw.fields[0], error) || !countries.first(raw.line, raw.fields[0], error))
             return false;
-        if (!IsCyrillicText(raw.fields[1]) || CleanNote(raw.fields[1]) != raw.fields[1]) {
+        if (!IsUsableRussianName(raw.fields[1])) {
             *error = Problem(raw.line, QStringLiteral("\"%1\" is not a Russian country name").arg(raw.fields[1]));
             return false;
         }

@@ -107,6 +107,11 @@ bool IsCyrillicText(const QString& text)
     return cyrillic;
 }
 
+bool IsUsableRussianName(const QString& text)
+{
+    return IsCyrillicText(text) && CleanNote(text) == text;
+}
+
 QString RussianRegionCase(const QString& region)
 {
     static const QStringList kinds = {

@@ -23,6 +23,10 @@ QString CleanNote(const QString& note);
 // Whether the text is written in Cyrillic (at least one Cyrillic letter and no Latin one).
 bool IsCyrillicText(const QString& text);
 
+// Whether the text is Cyrillic and a list line carries it as it is: a country or region name
+// that needs no cleaning.
+bool IsUsableRussianName(const QString& text);
+
 // A region name in Russian capitalisation: words of kind after the first word in lower case
 // ("Новгородская Область" -> "Новгородская область", "Забайкальский Край" -> "Забайкальский край").
 // The word "Республика" keeps its capital, as official names of republics write it.
