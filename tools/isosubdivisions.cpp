@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
 #include <QStringList>
@@ -132,15 +131,11 @@ QHash<QString, QString> ReadCldrNames(const QString& path, QString* error)
 
 } // namespace
 
-SubdivisionNames ReadIsoSubdivisions(const QString& jsonPath, QString* error)
+SubdivisionNames IsoSubdivisionNames(const QJsonArray& isoSubdivisions)
 {
-    const QJsonArray entries = ReadIsoCodes(jsonPath, QStringLiteral("3166-2"), error);
-    if (entries.isEmpty())
-        return {};
-
     const SubdivisionNames none;
     NameCollector collector(none);
-    for (const QJsonValue& value : entries) {
+    for (const QJsonValue& value : isoSubdivisions) {
         const QJsonObject entry = value.toObject();
         const QString english = entry.value(QStringLiteral("name")).toString();
         const QString translated = IsoTranslated(Domain, english);
@@ -152,13 +147,12 @@ SubdivisionNames ReadIsoSubdivisions(const QString& jsonPath, QString* error)
     return names;
 }
 
-bool AddCldrSubdivisions(SubdivisionNames* names, const QString& cldrDir, const QString& isoJsonPath,
+bool AddCldrSubdivisions(SubdivisionNames* names, const QString& cldrDir, const QJsonArray& isoSubdivisions,
                          QString* error)
 {
     const QHash<QString, QString> russian = ReadCldrNames(cldrDir + QStringLiteral("/ru.xml"), error);
     const QHash<QString, QString> english = ReadCldrNames(cldrDir + QStringLiteral("/en.xml"), error);
-    const QJsonArray iso = ReadIsoCodes(isoJsonPath, QStringLiteral("3166-2"), error);
-    if (russian.isEmpty() || english.isEmpty() || iso.isEmpty())
+    if (russian.isEmpty() || english.isEmpty())
         return false;
 
     NameCollector collector(*names);
@@ -169,7 +163,7 @@ bool AddCldrSubdivisions(SubdivisionNames* names, const QString& cldrDir, const 
     };
     for (auto it = english.begin(); it != english.end(); ++it)
         add(it.key(), it.value());
-    for (const QJsonValue& value : iso) {
+    for (const QJsonValue& value : isoSubdivisions) {
         const QJsonObject entry = value.toObject();
         add(entry.value(QStringLiteral("code")).toString().remove(u'-').toLower(),
             entry.value(QStringLiteral("name")).toString());

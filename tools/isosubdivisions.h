@@ -5,18 +5,20 @@
 // through CLDR's English names, which are the exonyms GeoNames also uses ("Saxony", "Aichi").
 
 #include <QHash>
+#include <QJsonArray>
 #include <QString>
 
 using SubdivisionNames = QHash<QString, QString>;   // country + name, folded -> Russian name
 
-// Reads the subdivisions from iso_3166-2.json, keeping only those the catalogue translates into
-// Cyrillic; a name two subdivisions of one country share with different translations is left out.
-// On failure returns an empty table and says why in *error.
-SubdivisionNames ReadIsoSubdivisions(const QString& jsonPath, QString* error);
+// The subdivisions of iso_3166-2.json (its "3166-2" entries, as ReadIsoCodes gives them) that the
+// catalogue translates into Cyrillic; a name two subdivisions of one country share with different
+// translations is left out.
+SubdivisionNames IsoSubdivisionNames(const QJsonArray& isoSubdivisions);
 
 // Adds the CLDR names (cldrDir holds en.xml and ru.xml of common/subdivisions) under their English
-// names and under the ISO names of iso_3166-2.json, where the table has no name for them yet.
-bool AddCldrSubdivisions(SubdivisionNames* names, const QString& cldrDir, const QString& isoJsonPath,
+// names and under the ISO names of the same iso_3166-2.json entries, where the table has no name
+// for them yet. Fails, saying why in *error, when a CLDR file cannot be read.
+bool AddCldrSubdivisions(SubdivisionNames* names, const QString& cldrDir, const QJsonArray& isoSubdivisions,
                          QString* error);
 
 // The Russian name of a region of the country (alpha-2), matched ignoring case and accents, also

@@ -103,9 +103,15 @@ int main(int argc, char** argv)
     const QList<IsoCountry> iso = ReadIsoCountries(isoDir.filePath(QStringLiteral("iso_3166-1.json")), &error);
     if (iso.isEmpty())
         return Fail(error);
-    const QString isoSubdivisions = isoDir.filePath(QStringLiteral("iso_3166-2.json"));
-    SubdivisionNames regions = ReadIsoSubdivisions(isoSubdivisions, &error);
-    if (regions.isEmpty() || !AddCldrSubdivisions(&regions, cldrDir, isoSubdivisions, &error))
+    const QString isoSubdivisionsPath = isoDir.filePath(QStringLiteral("iso_3166-2.json"));
+    const QJsonArray isoSubdivisions = ReadIsoCodes(isoSubdivisionsPath, QStringLiteral("3166-2"), &error);
+    if (isoSubdivisions.isEmpty())
+        return Fail(error);
+    SubdivisionNames regions = IsoSubdivisionNames(isoSubdivisions);
+    if (regions.isEmpty())
+        return Fail(QStringLiteral("the catalogue iso_3166-2 translates none of the subdivisions of %1 into Russian")
+                        .arg(isoSubdivisionsPath));
+    if (!AddCldrSubdivisions(&regions, cldrDir, isoSubdivisions, &error))
         return Fail(error);
     const QList<GeoCity> geo = ReadGeoCities();
     if (geo.isEmpty())

@@ -4,6 +4,7 @@
 
 #include "buildlists.h"
 #include "corrections.h"
+#include "isocountries.h"
 #include "isosubdivisions.h"
 
 #include <QDir>
@@ -79,9 +80,10 @@ Outcome Run(const QString& tablesDir)
     CorrectionTables tables;
     QList<CorrectedPlace> places;
     SubdivisionNames regions;
-    if (!ReadCorrectionTables(tablesDir, &tables, &out.error)
+    const QJsonArray isoSubdivisions = ReadIsoCodes(Fixtures + u"/iso_3166-2.json"_qs, u"3166-2"_qs, &out.error);
+    if (isoSubdivisions.isEmpty() || !ReadCorrectionTables(tablesDir, &tables, &out.error)
         || !ApplyCorrections(Source(), tables, &places, &out.counts, &out.error)
-        || !AddCldrSubdivisions(&regions, Fixtures + u"/cldr"_qs, Fixtures + u"/iso_3166-2.json"_qs, &out.error))
+        || !AddCldrSubdivisions(&regions, Fixtures + u"/cldr"_qs, isoSubdivisions, &out.error))
         return out;
     out.cities = ChooseCities(places, Countries(), regions, &out.stats);
     return out;
