@@ -73,7 +73,6 @@ struct CorrectionCounts {
     int capitals = 0;           // places marked as capitals
     int tableWinners = 0;       // places namesakes.txt prefers
     int regionLines = 0;        // regions.txt lines (each names at least one place's region)
-    int countriesRenamed = 0;
 };
 
 // The places without the dropped ones, with the tables' names, regions and marks. Fails, naming the

@@ -13,8 +13,8 @@
 #include "geocities.h"
 #include "isocountries.h"
 #include "isosubdivisions.h"
-#include "listfile.h"
 #include "listtext.h"
+#include "platform/textfile.h"
 
 #include <QDir>
 #include <QLocale>
@@ -54,9 +54,18 @@ int Fail(const QString& text)
     return 1;
 }
 
+// Writes the file with the game's own writer. A line without a Windows-1251 form is refused here:
+// the writer would fall back to UTF-8 for the whole file.
 bool Write(const QString& path, const QString& header, const QStringList& body, QString* error)
 {
-    return WriteListFile(path, QStringList{header} + body, error);
+    const QStringList lines = QStringList{header} + body;
+    for (const QString& line : lines) {
+        if (!FitsWindows1251(line)) {
+            *error = QStringLiteral("%1: no Windows-1251 form for the line \"%2\"").arg(path, line);
+            return false;
+        }
+    }
+    return WriteTextLines(path, lines, error);
 }
 
 // How many cities begin with each letter, Ё counted as Е.
