@@ -63,7 +63,9 @@ for target in "${targets[@]}"; do
     inputs=$((inputs + ${n:-0}))
     p="$(sed -n 's/^stat::peak_rss_mb: *//p' "$part")"
     [ -z "$p" ] || (( p <= peak )) || peak=$p
-    cpu="$(awk -v c="$cpu" '{ print c + $2 + $3 }' "$logs/$target.time")"
+    # After a non-zero exit GNU time writes "Command exited with non-zero status N" (or "terminated
+    # by signal") before the format's line, so only the "cpu" line is summed.
+    cpu="$(awk -v c="$cpu" '/^cpu / { c += $2 + $3 } END { print c }' "$logs/$target.time")"
     if [ "$rc" -ne 0 ]; then
       crashes=$((crashes + 1))
       status=1
