@@ -135,6 +135,11 @@ bool PlaceKey::matches(const GeoCity& city) const
 bool ReadCorrectionTables(const QString& dirPath, CorrectionTables* tables, QString* error)
 {
     const QDir dir(dirPath);
+    // A table may be absent, but not all of them: a mistyped folder would give uncorrected lists.
+    if (!dir.exists()) {
+        *error = QStringLiteral("%1: no folder of correction tables there").arg(dirPath);
+        return false;
+    }
     QList<RawLine> lines;
 
     if (!ReadTable(dir, QStringLiteral("city-names.txt"), 3, 4, &lines, error))

@@ -53,8 +53,8 @@ struct CorrectionTables {
     QList<CountryCorrection> countries;
 };
 
-// Reads the tables from dir (a missing file is an empty table). Fails on a malformed line, saying
-// which file and line in *error.
+// Reads the tables from dir (a missing file is an empty table). Fails when dir is not a folder, or
+// on a malformed line, saying which file and line in *error.
 bool ReadCorrectionTables(const QString& dir, CorrectionTables* tables, QString* error);
 
 // A place as the lists may carry it, after the tables.

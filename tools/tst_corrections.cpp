@@ -1,6 +1,6 @@
 // The generator's correction step on a small fixture of places and tables: names corrected and
 // added, places dropped, namesakes decided, regions named in Russian; and a table line that no
-// longer matches the source stops the generator, naming the line.
+// longer matches the source stops the generator, naming the line, and so does a missing folder.
 
 #include "buildlists.h"
 #include "corrections.h"
@@ -111,6 +111,7 @@ private Q_SLOTS:
     void countriesByEverydayName();
     void staleOrBrokenLineFails_data();
     void staleOrBrokenLineFails();
+    void missingFolderFails();
 };
 
 void TestCorrections::namesCorrectedAddedAndDropped()
@@ -253,6 +254,17 @@ void TestCorrections::staleOrBrokenLineFails()
     table.close();
     const Outcome out = Run(dir.path());
     QVERIFY2(out.error.contains(dir.path() + u'/' + message), qPrintable(out.error));
+    QVERIFY(out.cities.isEmpty());
+}
+
+// A mistyped folder stops the generator instead of giving lists without corrections.
+void TestCorrections::missingFolderFails()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString missing = dir.filePath(u"correction"_qs);
+    const Outcome out = Run(missing);
+    QVERIFY2(out.error.startsWith(missing + u": no folder"_qs), qPrintable(out.error));
     QVERIFY(out.cities.isEmpty());
 }
 
