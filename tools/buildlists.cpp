@@ -89,7 +89,7 @@ QList<CityEntry> ChooseCities(const QList<CorrectedPlace>& places, const QList<C
         if (region.isEmpty())
             region = IsCyrillicText(city.state) ? city.state : QString();
         if (region.isEmpty()) {
-            region = TidyTranslatedRegion(TranslatedRegion(regions, city.countryCode, city.sourceState));
+            region = TranslatedRegion(regions, city.countryCode, city.sourceState);
             translated = !region.isEmpty();
         }
         if (region.isEmpty())

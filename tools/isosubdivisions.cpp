@@ -96,7 +96,7 @@ public:
     {
         for (auto it = m_names.begin(); it != m_names.end(); ++it) {
             if (!m_ambiguous.contains(it.key()))
-                names->insert(it.key(), it.value());
+                names->insert(it.key(), TidyTranslatedRegion(it.value()));
         }
     }
 

@@ -8,7 +8,9 @@
 #include <QJsonArray>
 #include <QString>
 
-using SubdivisionNames = QHash<QString, QString>;   // country + name, folded -> Russian name
+// Country + name, folded -> the Russian name, already as a list note takes it (TidyTranslatedRegion),
+// so a city's lookup does no more than find it.
+using SubdivisionNames = QHash<QString, QString>;
 
 // The subdivisions of iso_3166-2.json (its "3166-2" entries, as ReadIsoCodes gives them) that the
 // catalogue translates into Cyrillic; a name two subdivisions of one country share with different
