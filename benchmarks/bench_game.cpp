@@ -2,14 +2,14 @@
 // 1 000 000 cities with synthetic populations. A move must not grow with the size of the lists,
 // for every opponent, also late in a long game when the leading cities of a letter are used.
 
-#include "kvel_000_str.h"
-#include "kvel_01_controls.h"
+#include "core/kvel_000_str.h"
+#include "widgets/spinedit.h"
 #include "kvel_01_main.h"
-#include "kvel_02_DB.h"
+#include "core/citylists.h"
 #include "kvel_03_Dlg_01.h"
-#include "platform/gamesettings.h"
-#include "platform/memtable.h"
-#include "platform/replychooser.h"
+#include "core/gamesettings.h"
+#include "core/memtable.h"
+#include "core/replychooser.h"
 
 #include <benchmark/benchmark.h>
 
@@ -96,12 +96,12 @@ void buildWorld(int size)
     const int players = std::min(size / 2, 200000);
     while (names.size() < size - players) {
         const QString name = randomName(rng);
-        if (!names.contains(name.toLower()) && Form2->AddCity(name, u"заметка"_s, code(rng)))
+        if (!names.contains(name.toLower()) && Form1->Lists().AddCity(name, u"заметка"_s, code(rng)))
             names.insert(name.toLower());
     }
     for (int i = 0; world->playerCities.size() < players; ++i) {
         const QString name = u"Щу"_s + QString::number(i, 36).replace(u'0', u'ы') + kPlayerEndings[i % kPlayerEndings.size()];
-        if (Form2->AddCity(name, QString(), code(rng)))
+        if (Form1->Lists().AddCity(name, QString(), code(rng)))
             world->playerCities << name;
     }
     std::shuffle(world->playerCities.begin(), world->playerCities.end(), rng);
@@ -119,7 +119,7 @@ void buildWorld(int size)
             facts.write(QString(u"1|"_s + UpperFirst(name) + u'|' + QString::number(population) + u"|0|0\r\n"_s).toUtf8());
         }
     }
-    Form2->LoadFacts();
+    Form1->Lists().LoadFacts();
 
     QObject::connect(&world->boxGuard, &QTimer::timeout, [] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
@@ -144,7 +144,7 @@ void keepGameGoing(benchmark::State& state)
         return;
     state.PauseTiming();
     if (flagsDue) {
-        Form2->ResetUsedFlags();
+        Form1->Lists().ResetUsedFlags();
         world->nextPlayer = 0;
         world->movesSinceReset = 0;
     }
@@ -166,7 +166,7 @@ void checkNoBoxes(benchmark::State& state)
     if (world->unexpectedBoxes > 0)
         state.SkipWithError(("a message box came up: " + world->firstBox).c_str());
     world->unexpectedBoxes = 0;
-    state.counters["cities"] = double(Form2->MemTableEh_T->totalRecordCount());
+    state.counters["cities"] = double(Form1->Lists().MemTableEh_T->totalRecordCount());
 }
 
 void BM_PlayerMove(benchmark::State& state)
@@ -186,7 +186,7 @@ void BM_OpponentMove(benchmark::State& state)
 {
     buildWorld(int(state.range(0)));
     Form1->Settings().setOpponent(Opponent(state.range(1)));
-    Form2->Replies().mostPopulousFree(QString());   // the population order, made once (BM_OpponentListsBuild)
+    Form1->Lists().Replies().mostPopulousFree(QString());   // the population order, made once (BM_OpponentListsBuild)
     for (auto _ : state) {
         keepGameGoing(state);
         playOneMove();
@@ -202,9 +202,9 @@ void BM_PlayerMoveLate(benchmark::State& state)
     buildWorld(int(state.range(0)));
     Form1->CB_Yes_777->setChecked(state.range(1) != 0);
     Form1->Settings().setOpponent(Opponent(state.range(2)));
-    Form2->ResetUsedFlags();
+    Form1->Lists().ResetUsedFlags();
     Form1->InitGameGrid();
-    MemTable* cities = Form2->MemTableEh_T;
+    MemTable* cities = Form1->Lists().MemTableEh_T;
     QHash<QString, int> perLetter;
     for (int row = 0; row < cities->totalRecordCount(); ++row)
         ++perLetter[UpperCase(cities->valueAt(row, cities->fieldIndex(u"CITY")).toString().left(1))];
@@ -212,13 +212,13 @@ void BM_PlayerMoveLate(benchmark::State& state)
         const QString key = UpperCase(QString(letter));
         const int used = perLetter.value(key) * 9 / 10;
         for (int i = 0; i < used && cities->locate(u"CITY", key, MemTable::CaseInsensitive | MemTable::PartialKey); ++i)
-            Form2->MarkCurrentCityUsed();
+            Form1->Lists().MarkCurrentCityUsed();
     }
     world->nextPlayer = 0;
     world->movesSinceReset = -world->size;   // no reset: the used cities must stay used
     // The opponents' letters and the population order are made once, at the first reply or hint:
     // made here, so that the moves timed are those of a game under way.
-    Form2->Replies().mostPopulousFree(QString());
+    Form1->Lists().Replies().mostPopulousFree(QString());
     for (auto _ : state) {
         if (Form1->SG_Game->rowCount() >= 2 * kMovesPerGame + 2) {
             state.PauseTiming();
@@ -255,9 +255,9 @@ void BM_OpponentListsBuild(benchmark::State& state)
 {
     buildWorld(int(state.range(0)));
     for (auto _ : state) {
-        Form2->Replies().rebuild();
+        Form1->Lists().Replies().rebuild();
         if (state.range(1) != 0)
-            Form2->Replies().mostPopulousFree(QString());
+            Form1->Lists().Replies().mostPopulousFree(QString());
     }
     checkNoBoxes(state);
 }

@@ -1,9 +1,9 @@
 // Load time of hostile list files at two sizes each: linear growth means the time doubles with the
 // size (the "BigO" line of each family reports the fit). The inputs match tst_hostile_lists.
 
-#include "kvel_000_str.h"
-#include "kvel_02_DB.h"
-#include "platform/memtable.h"
+#include "core/kvel_000_str.h"
+#include "core/citylists.h"
+#include "core/memtable.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,7 +19,7 @@ namespace {
 
 constexpr qsizetype kMiB = 1024 * 1024;
 
-TForm2* form = nullptr;
+CityLists* form = nullptr;
 
 // Repeats `unit` until the text reaches `bytes`, in Windows-1251.
 QByteArray repeatTo(qsizetype bytes, const std::function<QString(int)>& unit)
@@ -100,7 +100,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    auto owner = std::make_unique<TForm2>();
+    auto owner = std::make_unique<CityLists>();
     form = owner.get();
     form->MemTableEh_C->open();
     form->MemTableEh_T0->open();

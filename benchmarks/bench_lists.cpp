@@ -5,11 +5,11 @@
 // The resident size is measured in a fresh copy of this program (--resident-child), so that memory
 // freed by earlier cases and the file generator cannot hide what the load takes.
 
-#include "kvel_000_str.h"
-#include "kvel_02_DB.h"
-#include "platform/cityname.h"
-#include "platform/memtable.h"
-#include "platform/textfile.h"
+#include "core/kvel_000_str.h"
+#include "core/citylists.h"
+#include "core/cityname.h"
+#include "core/memtable.h"
+#include "core/textfile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -139,10 +139,10 @@ const GeneratedList& generatedList(int cities)
     return lists.emplace(cities, std::move(list)).first->second;
 }
 
-// A TForm2 with its tables open, as after the first clock tick.
-std::unique_ptr<TForm2> openForm()
+// A CityLists with its tables open, as after the first clock tick.
+std::unique_ptr<CityLists> openForm()
 {
-    auto form = std::make_unique<TForm2>();
+    auto form = std::make_unique<CityLists>();
     form->MemTableEh_C->open();
     form->MemTableEh_T0->open();
     form->MemTableEh_T->open();
@@ -228,7 +228,7 @@ void BM_LocateInCityIndex(benchmark::State& state)
 }
 
 // The filtered city table in play: every tenth city already named.
-std::unique_ptr<TForm2> formInPlay(const GeneratedList& list)
+std::unique_ptr<CityLists> formInPlay(const GeneratedList& list)
 {
     auto form = openForm();
     ProgramDir = list.folder;

@@ -3,11 +3,11 @@
 // probe with 1 000 000 cities. The world is the bundled data/CityFacts.txt when there is one,
 // else about 11 000 generated cities.
 
-#include "platform/cityfacts.h"
-#include "platform/mapcanvas.h"
-#include "platform/mapprojection.h"
-#include "platform/pointgrid.h"
-#include "platform/textfile.h"
+#include "core/cityfacts.h"
+#include "map/mapcanvas.h"
+#include "map/mapprojection.h"
+#include "map/pointgrid.h"
+#include "core/textfile.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,16 +3,16 @@
 // saved and read back, and the same lines read as lines of the facts file. Each result is checked
 // against a plain model written here; a mismatch aborts, which libFuzzer reports as a crash.
 //
-// fuzz_list_files runs the same bytes through TForm2's own loaders and save (slower, with a window
+// fuzz_list_files runs the same bytes through the city lists' own loaders and save (slower, with a window
 // class); this target reaches what those never ask of the tables: partial-key lookups under the
 // used-city filter as a game's moves make them, edits that move a record in a sorted table, and
 // lines a city list never holds (the save of any text, the facts lines).
 
-#include "kvel_000_str.h"
-#include "platform/cityfacts.h"
-#include "platform/cityname.h"
-#include "platform/memtable.h"
-#include "platform/textfile.h"
+#include "core/kvel_000_str.h"
+#include "core/cityfacts.h"
+#include "core/cityname.h"
+#include "core/memtable.h"
+#include "core/textfile.h"
 
 #include "fuzzsupport.h"
 

@@ -1,13 +1,13 @@
-// Arbitrary bytes as "Countries.txt", "Cities.txt" and "CityFacts.txt", read by TForm2's own loaders:
+// Arbitrary bytes as "Countries.txt", "Cities.txt" and "CityFacts.txt", read by CityLists's own loaders:
 // whatever they take must keep the tables' invariants, a save followed by a reload must give back
 // the same cities, and the facts taken must be found by their names.
 // A broken invariant aborts, which libFuzzer reports as a crash with the input that caused it.
 
-#include "kvel_000_str.h"
-#include "kvel_02_DB.h"
-#include "platform/cityfacts.h"
-#include "platform/cityname.h"
-#include "platform/memtable.h"
+#include "core/kvel_000_str.h"
+#include "core/citylists.h"
+#include "core/cityfacts.h"
+#include "core/cityname.h"
+#include "core/memtable.h"
 
 #include "fuzzsupport.h"
 
@@ -25,7 +25,7 @@
 
 namespace {
 
-TForm2* form = nullptr;
+CityLists* form = nullptr;
 QString workDir;
 
 // Trimmed as the list files trim: no character U+0020 or below at either end.
@@ -137,7 +137,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     workDir = MakeWorkFolder();
     ProgramDir = workDir;
 
-    form = new TForm2;
+    form = new CityLists;
     form->MemTableEh_C->open();
     form->MemTableEh_T0->open();
     form->MemTableEh_T->open();

@@ -4,7 +4,7 @@
 //   1, 3: any text must convert exactly as the reference parser says (value or the default);
 //   2: ExtractWord must agree with a split that drops empty fields.
 
-#include "kvel_000_str.h"
+#include "core/kvel_000_str.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,7 +4,7 @@
 # committed lists are what it makes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/build.sh -DCITIES_WERROR=ON -DCITIES_TOOLS=ON
+scripts/build.sh -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DCITIES_TOOLS=ON
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j2
 # The whole suite again under AddressSanitizer + UndefinedBehaviorSanitizer, then bounded fuzzing.
 scripts/test-reliability.sh

@@ -1,20 +1,20 @@
 // TForm1: the menu "Игра" with the keys of Start, Pause and Stop, the choice of opponent and of
-// the time per move, the clock per move, hints and the counting of finished games.
+// the time per move, the clock per move's label, hints and statistics.
 
 #include "kvel_01_main.h"
 
-#include "kvel_000_str.h"
-#include "kvel_02_DB.h"
-#include "kvel_04_map.h"
+#include "core/kvel_000_str.h"
+#include "widgets/kvel_000_ui.h"
+#include "core/citylists.h"
+#include "map/kvel_04_map.h"
 #include "kvel_05_stats.h"
-#include "platform/gamesettings.h"
-#include "platform/hinttext.h"
-#include "platform/memtable.h"
-#include "platform/replychooser.h"
+#include "core/gamesettings.h"
+#include "core/hinttext.h"
+#include "core/memtable.h"
+#include "core/replychooser.h"
 
 #include <QAction>
 #include <QActionGroup>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,40 +24,8 @@
 #include <QTableWidget>
 #include <QTimer>
 
-#include <functional>
 
 namespace {
-
-// Keeps an action enabled exactly when a condition on a widget holds, asked again whenever the
-// widget is enabled, disabled, shown or hidden: the menu cannot drift from the buttons.
-class EnabledMirror : public QObject {
-public:
-    EnabledMirror(QWidget* watched, QAction* action, std::function<bool()> condition)
-        : QObject(action), m_action(action), m_condition(std::move(condition))
-    {
-        watched->installEventFilter(this);
-        m_action->setEnabled(m_condition());
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::EnabledChange:
-        case QEvent::ShowToParent:
-        case QEvent::HideToParent:
-            m_action->setEnabled(m_condition());
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-
-private:
-    QAction* m_action;
-    std::function<bool()> m_condition;
-};
 
 struct OpponentChoice {
     Opponent opponent;
@@ -87,6 +55,12 @@ void TForm1::BindKey(QAction* action, const QKeySequence& key)
     addAction(action);
 }
 
+void TForm1::FollowAction(QPushButton* button, QAction* action)
+{
+    button->setEnabled(action->isEnabled());
+    connect(action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
+}
+
 void TForm1::buildGameMenu()
 {
     N_Game = new QMenu(QStringLiteral("Игра"), MainMenu1);
@@ -99,12 +73,12 @@ void TForm1::buildGameMenu()
         BindKey(action, key);
         return action;
     };
-    // An item that does what a button of the window does, when the button would.
+    // An item that does what a button of the window does; the button follows it.
     const auto buttonItem = [this, &item](const char* name, const QString& caption, QKeySequence key,
                                           QPushButton* button, void (TForm1::*handler)()) {
         QAction* action = item(name, caption, key);
         connect(action, &QAction::triggered, this, handler);
-        new EnabledMirror(button, action, [button] { return button->isEnabled(); });
+        FollowAction(button, action);
         button->setToolTip(caption + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) + QLatin1Char(')'));
         return action;
     };
@@ -114,11 +88,10 @@ void TForm1::buildGameMenu()
     N_Game->addSeparator();
     N_Hint = item("N_Hint", QStringLiteral("Подсказка"), QKeySequence(Qt::Key_F5));
     connect(N_Hint, &QAction::triggered, this, &TForm1::N_HintClick);
-    new EnabledMirror(Panel_Turn, N_Hint, [this] { return !Panel_Turn->isHidden(); });
     N_Stats = item("N_Stats", QStringLiteral("Статистика"), QKeySequence(Qt::Key_F6));
     connect(N_Stats, &QAction::triggered, this, &TForm1::N_StatsClick);
     N_Map = item("N_Map", QStringLiteral("Карта"), QKeySequence(Qt::Key_F7));
-    connect(N_Map, &QAction::triggered, this, [] { ShowMapWindow(); });   // the window is made on first use
+    connect(N_Map, &QAction::triggered, this, &TForm1::N_MapClick);
 
     // The time left for the move, at the right of the move panel.
     Label_MoveTime = new QLabel(Panel_Turn);
@@ -144,12 +117,12 @@ void TForm1::buildSettingsMenus()
     for (const OpponentChoice& choice : kOpponentChoices) {
         QAction* action = N_Opponent->addAction(QString::fromUtf16(choice.caption));
         action->setCheckable(true);
-        action->setChecked(choice.opponent == m_settings->opponent());
+        action->setChecked(choice.opponent == m_settings.opponent());
         action->setData(int(choice.opponent));
         N_OpponentChoice->addAction(action);
     }
     connect(N_OpponentChoice, &QActionGroup::triggered, this,
-            [this](QAction* action) { m_settings->setOpponent(Opponent(action->data().toInt())); });
+            [this](QAction* action) { m_settings.setOpponent(Opponent(action->data().toInt())); });
 
     N_MoveTime = N1->addMenu(QStringLiteral("Время на ход"));
     N_MoveTime->setObjectName(QStringLiteral("N_MoveTime"));
@@ -157,62 +130,26 @@ void TForm1::buildSettingsMenus()
     for (const int seconds : GameSettings::MoveTimeChoices()) {
         QAction* action = N_MoveTime->addAction(moveTimeCaption(seconds));
         action->setCheckable(true);
-        action->setChecked(seconds == m_settings->secondsPerMove());
+        action->setChecked(seconds == m_settings.secondsPerMove());
         action->setData(seconds);
         N_MoveTimeChoice->addAction(action);
     }
     connect(N_MoveTimeChoice, &QActionGroup::triggered, this,
-            [this](QAction* action) { m_settings->setSecondsPerMove(action->data().toInt()); });
+            [this](QAction* action) { m_settings.setSecondsPerMove(action->data().toInt()); });
 }
 
 void TForm1::ShowPauseCaption()
 {
-    const QString caption = FPaused ? QStringLiteral("Продолжить") : QStringLiteral("Пауза");
+    const QString caption = paused() ? QStringLiteral("Продолжить") : QStringLiteral("Пауза");
     SB_pause->setText(caption);
     N_Pause->setText(caption);
 }
 
-// --- the clock per move: it counts the game clock's ticks, so Pause stops it too
-
-void TForm1::BeginGame()
+// The player's time for this move, shown while a clock per move runs.
+void TForm1::ShowMoveClock(int seconds)
 {
-    FGameCounts = true;
-    RestartMoveClock();
-}
-
-// From Start and from each reply of the program the player has the chosen time; a choice made
-// during a move applies from the next one.
-void TForm1::RestartMoveClock()
-{
-    FMoveSecondsLeft = m_settings->secondsPerMove();
-    Label_MoveTime->setText(moveTimeText(FMoveSecondsLeft));
-    Label_MoveTime->setVisible(FMoveSecondsLeft > 0);
-}
-
-void TForm1::MoveClockTick()
-{
-    if (FMoveSecondsLeft <= 0 || !Timer_G->isActive())
-        return;
-    --FMoveSecondsLeft;
-    Label_MoveTime->setText(moveTimeText(FMoveSecondsLeft));
-    if (FMoveSecondsLeft > 0)
-        return;
-    EndGame(1, QStringLiteral("Время на ход вышло! Победила программа!"));
-}
-
-// --- the end of a game, counted once whichever way it ends
-
-void TForm1::GameEnded(int winner)
-{
-    FMoveSecondsLeft = 0;
-    Label_MoveTime->hide();
-    if (!FGameCounts)
-        return;
-    FGameCounts = false;
-    const GameOutcome outcome = winner <= 0   ? GameOutcome::Undecided
-                                : winner == 1 ? GameOutcome::ProgramWon
-                                              : GameOutcome::PlayerWon;
-    m_settings->countGame(outcome, SG_Game->rowCount() - 2);
+    Label_MoveTime->setText(moveTimeText(seconds));
+    Label_MoveTime->setVisible(seconds > 0);
 }
 
 // --- hints and statistics
@@ -221,19 +158,24 @@ void TForm1::N_HintClick()
 {
     // The example is the most populous free city on the letter, in every mode: the city the
     // player most likely knows, and no betrayal of the program's own next choice.
-    const QString letter = UpperCase(TrimControl(Edit_Letter->text()));
-    ReplyChooser& replies = Form2->Replies();
+    const QString letter = m_session.letter();
+    ReplyChooser& replies = m_lists.Replies();
     const int count = replies.freeCountOn(letter);
     const int example = replies.mostPopulousFree(letter);
-    MemTable* cities = Form2->MemTableEh_T;
+    MemTable* cities = m_lists.MemTableEh_T;
     const QString name = example >= 0 ? TrimControl(cities->valueAt(example, cities->fieldIndex(u"CITY")).toString())
                                        : QString();
-    m_settings->countHint();
+    m_settings.countHint();
     ShowMessage(HintText(letter, count, name), this);
+}
+
+void TForm1::N_MapClick()
+{
+    ShowMapWindow(m_lists, m_session, this);   // the window is made on first use
 }
 
 void TForm1::N_StatsClick()
 {
-    TDlg_Stats dialog(*m_settings, this);
+    TDlg_Stats dialog(m_settings, this);
     dialog.exec();
 }

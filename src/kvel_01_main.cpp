@@ -1,20 +1,20 @@
-// TForm1: start-up, the clocks, Start / Pause / Stop with the verdict, and the turn core shared by
-// both sides' moves. The player's move is in kvel_01_move.cpp, the window's arrangement in
-// kvel_01_window.cpp.
+// TForm1: start-up, the clocks, Start / Pause / Stop, and the move log drawn from the session.
+// The player's move is in kvel_01_move.cpp, the menu "Игра" in kvel_01_game.cpp, the window's
+// arrangement in kvel_01_window.cpp.
 
 #include "kvel_01_main.h"
 
-#include "kvel_000_str.h"
-#include "kvel_01_controls.h"
+#include "core/citylists.h"
+#include "core/gamesettings.h"
+#include "core/kvel_000_str.h"
+#include "core/memtable.h"
 #include "kvel_02_DB.h"
 #include "kvel_03_Dlg_01.h"
-#include "platform/cityname.h"
-#include "platform/gamesettings.h"
-#include "platform/letters.h"
-#include "platform/memtable.h"
-#include "platform/piegauge.h"
-#include "platform/replychooser.h"
+#include "widgets/kvel_000_ui.h"
+#include "widgets/piegauge.h"
+#include "widgets/spinedit.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 TForm1* Form1 = nullptr;
 
@@ -44,19 +45,39 @@ QString secondsText(int seconds)
     return QStringLiteral("   ") + QString::number(seconds) + QStringLiteral(" сек");
 }
 
-// The winner's line; `winner` as FLastMover.
-QString winnerCaption(int winner)
+QString winnerCaption(Mover winner)
 {
-    if (winner == 1)
+    switch (winner) {
+    case Mover::Program:
         return QStringLiteral("Победитель: Программа");
-    return winner >= 2 ? QStringLiteral("Победитель: Игрок") : QStringLiteral("Победитель: Неизвестно");
+    case Mover::Player:
+        return QStringLiteral("Победитель: Игрок");
+    case Mover::Nobody:
+        break;
+    }
+    return QStringLiteral("Победитель: Неизвестно");
 }
+
+QString sideName(Side side)
+{
+    return side == Side::Program ? QStringLiteral("Программа") : QStringLiteral("Игрок");
+}
+
+// What the program holds for the whole run, made before the windows and gone after them.
+struct ProgramModel {
+    GameSettings settings;
+    CityLists lists;
+    GameSession session{lists, settings};
+};
+std::unique_ptr<ProgramModel> model;
 
 }   // namespace
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent), m_settings(std::make_unique<GameSettings>())
+TForm1::TForm1(CityLists& lists, GameSession& session, GameSettings& settings, QWidget* parent)
+    : QMainWindow(parent), m_lists(lists), m_session(session), m_settings(settings)
 {
     buildWindow();
+    connectSession();
     FormCreate();
 }
 
@@ -67,10 +88,20 @@ TForm1::~TForm1()
 
 void CreateForms()
 {
-    Form1 = new TForm1;
-    Form2 = new TForm2;
+    model = std::make_unique<ProgramModel>();
+    // The hourglass while a list loads, restored on every way out of the load.
+    QObject::connect(&model->lists, &CityLists::busyChanged, [](bool busy) {
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            return;
+        if (busy)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QGuiApplication::restoreOverrideCursor();
+    });
+    Form1 = new TForm1(model->lists, model->session, model->settings);
     Dlg_City_Input = new TDlg_City_Input;
-    QObject::connect(Form2, &TForm2::countryChoicesChanged, Dlg_City_Input, &TDlg_City_Input::setCountryChoices);
+    QObject::connect(&model->lists, &CityLists::countryChoicesChanged, Dlg_City_Input,
+                     &TDlg_City_Input::setCountryChoices);
 }
 
 void DestroyForms()
@@ -81,6 +112,14 @@ void DestroyForms()
     Form2 = nullptr;
     delete Form1;
     Form1 = nullptr;
+    model.reset();
+}
+
+TForm2* TForm1::ListsWindow()
+{
+    if (!Form2)
+        Form2 = new TForm2(m_lists);
+    return Form2;
 }
 
 // --- start-up
@@ -89,18 +128,12 @@ void TForm1::FormCreate()
 {
     ProgramDir = ExecutableDir();
     FFirstTick = true;
-    FLastMover = 0;
-    FGameSeconds = 0;
     Label_GT->setText(secondsText(0));
-    Panel_Turn->hide();
-    SB_start->setEnabled(false);
-    SB_stop->setEnabled(false);
-    SB_pause->setEnabled(false);
-    FPaused = false;
     ShowDateTime();
     ApplyTimeSettingsRule();
     InitGameGrid();
     ShowTimeLimit();
+    UpdateActions();
     Timer_G->stop();
     Timer1->start();
 }
@@ -113,7 +146,7 @@ void TForm1::showEvent(QShowEvent* event)
         FListsPrepared = true;
         QTimer::singleShot(0, this, [this] {
             if (FFirstTick)   // else the tick came first and read the lists itself
-                Form2->PrepareLists();
+                m_lists.PrepareLists();
         });
     }
 }
@@ -137,8 +170,8 @@ void TForm1::Timer1Timer()
         Timer1->setInterval(1000);
         LoadLists();
         Label_Win->show();
-        Form2->MemTableEh_T->setFiltered(true);
-        SB_start->setEnabled(true);
+        m_lists.MemTableEh_T->setFiltered(true);
+        m_session.listsLoaded();
     }
     Timer1->start();
 }
@@ -146,14 +179,12 @@ void TForm1::Timer1Timer()
 // A list that cannot be read is reported; the others still load and the game stays usable.
 void TForm1::LoadLists()
 {
-    Form2->MemTableEh_C->open();
-    Form2->MemTableEh_T0->open();
-    Form2->MemTableEh_T->open();
-    Form2->MemTableEh_T->setFiltered(false);
-    for (const auto load : {&TForm2::LoadCountries, &TForm2::LoadCities, &TForm2::LoadFacts}) {
-        (Form2->*load)();
-        if (!Form2->lastError().isEmpty())
-            ShowError(Form2->lastError(), this);
+    m_lists.Open();
+    m_lists.MemTableEh_T->setFiltered(false);
+    for (const auto load : {&CityLists::LoadCountries, &CityLists::LoadCities, &CityLists::LoadFacts}) {
+        (m_lists.*load)();
+        if (!m_lists.lastError().isEmpty())
+            ShowError(m_lists.lastError(), this);
     }
     // The opponents' letters are read from the table at the first reply or hint, not here: the
     // start-up does not wait for them.
@@ -199,124 +230,49 @@ void TForm1::ShowTimeLimit()
 void TForm1::SB_startClick()
 {
     Timer_G->stop();
-    Panel_Turn->show();
-    Btn_OK->setEnabled(true);
-    FLastMover = 0;
-    Label_Win->setText(winnerCaption(0));
-    CheckBox_TimeGame->setEnabled(false);
-    SE_TimeGame->setEnabled(false);
-    Edit_Letter->clear();
+    Label_Win->setText(winnerCaption(Mover::Nobody));
     Label_TimeGame->setText(QStringLiteral("0 сек."));
     Label_TimeGame->adjustSize();
     CB_Word->setEditText(QString());
     CB_Word->setFocus();
-    FPaused = false;
-    FGameSeconds = 0;
-    Label_GT->setText(secondsText(0));
     Gauge_G->setProgress(0);
-    InitGameGrid();
 
-    // No half-begun game: without a usable limit the window goes back to idle, unless the game
-    // is not limited at all.
+    // The limit as the time panel gives it; none when the game is not limited.
+    const bool given = !TrimControl(SE_TimeGame->text()).isEmpty();
     const qint64 limit = TimeLimitSeconds();
-    if (TrimControl(SE_TimeGame->text()).isEmpty() || limit <= 0) {
-        if (!CheckBox_TimeGame->isChecked()) {
-            ReturnToIdle();
-            ShowMessage(QStringLiteral("Не указано время игры..."), this);
-            return;
-        }
-    } else {
+    std::optional<qint64> limitSeconds;
+    if (!CheckBox_TimeGame->isChecked())
+        limitSeconds = given ? limit : 0;
+    const QString refusal = m_session.start(limitSeconds);
+    if (!refusal.isEmpty()) {
+        ShowMessage(refusal, this);
+        return;
+    }
+    if (given && limit > 0) {
         Gauge_G->setMaxValue(int(std::min<qint64>(limit, std::numeric_limits<int>::max())));
         Label_TimeGame->setText(QString::number(limit) + QStringLiteral(" сек."));
         Label_TimeGame->adjustSize();
     }
-
-    SB_start->setEnabled(false);
-    SB_stop->setEnabled(true);
-    SB_pause->setEnabled(true);
-    ShowPauseCaption();
-    Form2->ResetUsedFlags();
-    Timer_G->start();
-    BeginGame();
 }
 
 void TForm1::SB_pauseClick()
 {
-    FPaused = !FPaused;
-    ShowPauseCaption();
-    if (FPaused)
-        Timer_G->stop();
-    else
-        Timer_G->start();
-    Btn_OK->setEnabled(Timer_G->isActive());
+    m_session.togglePause();
 }
 
 void TForm1::SB_stopClick()
 {
-    if (Timer_G->isActive() || FPaused) {
-        Timer_G->stop();
-        ShowVerdict();
-    }
-    ReturnToIdle();
-}
-
-void TForm1::ReturnToIdle()
-{
-    Timer_G->stop();
-    SE_TimeGame->setEnabled(true);
-    CheckBox_TimeGame->setEnabled(true);
-    SE_TimeGame->setEnabled(!CheckBox_TimeGame->isChecked());
-    Panel_Turn->hide();
-    FPaused = false;
-    SB_start->setEnabled(true);
-    SB_stop->setEnabled(false);
-    SB_pause->setEnabled(false);
-    ShowPauseCaption();
-}
-
-// Stop or the end of the game's time: whoever moved last wins.
-void TForm1::ShowVerdict()
-{
-    QString message = QStringLiteral("Стоп Игра! Победитель неизвестен!");
-    if (FLastMover == 1)
-        message = QStringLiteral("Стоп Игра! Победила программа!");
-    else if (FLastMover >= 2)
-        message = QStringLiteral("Стоп Игра! Вы победили!");
-    ShowVerdict(FLastMover, message);
-}
-
-void TForm1::ShowVerdict(int winner, const QString& message)
-{
-    Label_Win->setText(winnerCaption(winner));
-    GameEnded(winner);
-    ShowMessage(message, this);
-}
-
-// A game decided during play: the verdict here, then Stop only returns the window to idle.
-void TForm1::EndGame(int winner, const QString& message)
-{
-    Timer_G->stop();
-    ShowVerdict(winner, message);
-    SB_stopClick();
+    m_session.stop();
 }
 
 void TForm1::Timer_GTimer()
 {
-    ++FGameSeconds;
-    Label_GT->setText(secondsText(FGameSeconds));
-    Gauge_G->addProgress(1);
-    if (!CheckBox_TimeGame->isChecked() && !TrimControl(SE_TimeGame->text()).isEmpty()
-        && FGameSeconds >= TimeLimitSeconds()) {
-        Timer_G->stop();
-        ShowVerdict();
-        SB_stopClick();
-    }
-    MoveClockTick();
+    m_session.tick();
 }
 
 void TForm1::N2Click()
 {
-    Form2->ShowEditor();
+    ListsWindow()->ShowEditor();
 }
 
 void TForm1::N3Click()
@@ -324,11 +280,67 @@ void TForm1::N3Click()
     N3->setChecked(!N3->isChecked());
 }
 
-// --- turn core
+// --- following the session
+
+void TForm1::connectSession()
+{
+    connect(&m_session, &GameSession::stateChanged, this, [this] { UpdateActions(); });
+    connect(&m_session, &GameSession::letterChanged, Edit_Letter, &QLineEdit::setText);
+    connect(&m_session, &GameSession::moveAppended, this, &TForm1::DrawMove);
+    connect(&m_session, &GameSession::movesCleared, this, [this] {
+        SG_Game->setRowCount(2);
+        SG_Game->setColumnCount(5);
+        for (int row = 0; row < 2; ++row) {
+            for (int col = 0; col < 5; ++col)
+                SetCell(row, col, QString());
+        }
+        const QString headers[] = {QStringLiteral("Nп/п"), QStringLiteral("Город"), QStringLiteral("Страна"),
+                                   QStringLiteral("Чей ход"), QStringLiteral("Примечание")};
+        for (int col = 0; col < 5; ++col)
+            SetCell(0, col, headers[col]);
+        AutoSizeGrid(SG_Game, true, 0, QChar(u'Й'), QChar(u'Ы'));
+    });
+    connect(&m_session, &GameSession::gameSecondsChanged, this, [this](int seconds) {
+        Label_GT->setText(secondsText(seconds));
+        if (seconds > 0)
+            Gauge_G->addProgress(1);
+    });
+    connect(&m_session, &GameSession::moveSecondsChanged, this, &TForm1::ShowMoveClock);
+    connect(&m_session, &GameSession::gameEnded, this, &TForm1::ShowVerdict);
+}
+
+// The game clock runs exactly while a game runs; the buttons follow their actions.
+void TForm1::UpdateActions()
+{
+    const GameState state = m_session.state();
+    const bool playing = m_session.isPlaying();
+    N_Start->setEnabled(state == GameState::Idle);
+    N_Pause->setEnabled(playing);
+    N_Stop->setEnabled(playing);
+    N_Hint->setEnabled(playing);
+    Btn_OK->setEnabled(state == GameState::Running);
+    Panel_Turn->setVisible(playing);
+    CheckBox_TimeGame->setEnabled(!playing);
+    SE_TimeGame->setEnabled(!playing && !CheckBox_TimeGame->isChecked());
+    ShowPauseCaption();
+    if (state == GameState::Running)
+        Timer_G->start();
+    else
+        Timer_G->stop();
+}
+
+void TForm1::ShowVerdict(Mover winner, const QString& message)
+{
+    Timer_G->stop();
+    Label_Win->setText(winnerCaption(winner));
+    ShowMessage(message, this);
+}
+
+// --- the move log
 
 void TForm1::NextLetter(const QString& Name)
 {
-    Edit_Letter->setText(NextLetterOf(Name));
+    m_session.setLetterAfter(Name);
 }
 
 void TForm1::SetCell(int row, int col, const QString& text)
@@ -349,12 +361,18 @@ void TForm1::SetCell(int row, int col, const QString& text)
 
 void TForm1::AppendMove(const QString& City, const QString& Country, const QString& Who, const QString& Note)
 {
-    const int r = SG_Game->rowCount() - 1;
+    m_session.appendMove({City, Country, Note, Who == sideName(Side::Program) ? Side::Program : Side::Player});
+}
+
+void TForm1::DrawMove(int index, const GameMove& move)
+{
+    const int r = index + 1;
+    SG_Game->setRowCount(std::max(SG_Game->rowCount(), r + 1));
     SetCell(r, 0, QString::number(r));
-    SetCell(r, 1, City);
-    SetCell(r, 2, Country);
-    SetCell(r, 3, Who);
-    SetCell(r, 4, Note);
+    SetCell(r, 1, move.city);
+    SetCell(r, 2, move.country);
+    SetCell(r, 3, sideName(move.side));
+    SetCell(r, 4, move.note);
     SG_Game->setRowCount(r + 2);
     for (int col = 0; col < SG_Game->columnCount(); ++col)
         SetCell(r + 1, col, QString());
@@ -362,63 +380,20 @@ void TForm1::AppendMove(const QString& City, const QString& Country, const QStri
     SG_Game->setCurrentCell(r + 1, std::max(1, SG_Game->currentColumn()));
     CB_Word->setEditText(QString());
     CB_Word->setFocus();
-    emit moveAppended(City, Country, Who);
 }
 
 int TForm1::FindCityRow(const QString& Name) const
 {
-    if (FoldedCityNameFirst(Name) == 0)
-        return -1;
-    // The moves only: the header "Город" is no city named in this game.
-    for (int row = 1; row < SG_Game->rowCount(); ++row) {
-        const QTableWidgetItem* item = SG_Game->item(row, 1);
-        if (item && SameCityName(item->text(), Name))
-            return row;
-    }
-    return -1;
+    const int move = m_session.findMove(Name);
+    return move < 0 ? -1 : move + 1;
 }
 
 void TForm1::InitGameGrid()
 {
-    SG_Game->setRowCount(2);
-    SG_Game->setColumnCount(5);
-    for (int row = 0; row < 2; ++row) {
-        for (int col = 0; col < 5; ++col)
-            SetCell(row, col, QString());
-    }
-    const QString headers[] = {QStringLiteral("Nп/п"), QStringLiteral("Город"), QStringLiteral("Страна"),
-                               QStringLiteral("Чей ход"), QStringLiteral("Примечание")};
-    for (int col = 0; col < 5; ++col)
-        SetCell(0, col, headers[col]);
-    AutoSizeGrid(SG_Game, true, 0, QChar(u'Й'), QChar(u'Ы'));
-    emit moveLogCleared();
-}
-
-QString TForm1::CountryName(int code) const
-{
-    MemTable* countries = Form2->MemTableEh_C;
-    if (code > 0 && countries->locate(u"CODE", code, MemTable::LocateOptions()))
-        return TrimControl(countries->stringValue(u"COUNTRY"));
-    return QString();
+    m_session.clearMoves();
 }
 
 void TForm1::ProgramMove(QString& Name)
 {
-    Name.clear();
-    QString note;
-    int code = 0;
-    // A free city on the letter, as the chosen opponent picks it ("По порядку списка": the first
-    // in record order).
-    MemTable* cities = Form2->MemTableEh_T;
-    if (Form2->LocateReply(m_settings->opponent(), Edit_Letter->text())) {
-        Name = TrimControl(cities->stringValue(u"CITY"));
-        code = cities->intValue(u"CodeCounty");
-        note = TrimControl(cities->stringValue(u"NOTE"));
-    }
-    if (Name.isEmpty())
-        return;
-    const QString country = CountryName(code);
-    NextLetter(Name);
-    Form2->MarkCurrentCityUsed();
-    AppendMove(Name, country, QStringLiteral("Программа"), note);
+    Name = m_session.programMove();
 }

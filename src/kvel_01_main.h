@@ -1,14 +1,18 @@
 #pragma once
-// TForm1: the main window and the game. The game's state lives in its controls (the required
-// letter, the move log, the word entry) and in four fields; the record tables belong to Form2.
+// TForm1: the main window, a view of the game session. Its handlers pass the player's word and the
+// clock's ticks to the session and draw what the session's signals say; the lists, the session and
+// the settings are the program's, handed to the window when it is made.
 
 #include <QMainWindow>
 #include <QString>
 
-#include <memory>
+#include "core/session.h"
 
+class CityLists;
+class GameSession;
 class GameSettings;
 class PieGauge;
+class TForm2;
 class QAction;
 class QActionGroup;
 class QCheckBox;
@@ -29,7 +33,7 @@ class TSpinEdit;
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    TForm1(CityLists& lists, GameSession& session, GameSettings& settings, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // --- controls, top to bottom
@@ -87,7 +91,7 @@ public:
     QActionGroup* N_MoveTimeChoice = nullptr;
     QLabel* Label_MoveTime = nullptr;     // the player's time left for this move
 
-    // --- turn core
+    // --- turn core: the log is drawn from the session's moves
     void NextLetter(const QString& Name);
     void AppendMove(const QString& City, const QString& Country, const QString& Who, const QString& Note);
     // The row of the move that named this city (as the same city: SameCityName), -1 when none.
@@ -95,19 +99,17 @@ public:
     void InitGameGrid();
     void ProgramMove(QString& Name);
 
-    // --- game state, read-only for observers
+    // --- the model the window shows
     bool firstTickPending() const { return FFirstTick; }
-    bool paused() const { return FPaused; }
-    int gameSeconds() const { return FGameSeconds; }
-    int lastMover() const { return FLastMover; }
-    int moveSecondsLeft() const { return FMoveSecondsLeft; }   // 0: no clock per move running
-    GameSettings& Settings() { return *m_settings; }
-
-signals:
-    // A move was written into the log (Who is "Игрок" or "Программа"); the log was reset to its
-    // header. Windows that follow the game (the map) listen to these.
-    void moveAppended(const QString& City, const QString& Country, const QString& Who);
-    void moveLogCleared();
+    bool paused() const { return m_session.state() == GameState::Paused; }
+    int gameSeconds() const { return m_session.gameSeconds(); }
+    int lastMover() const { return int(m_session.lastMover()); }   // 0 nobody, 1 the program, 2 the player
+    int moveSecondsLeft() const { return m_session.moveSecondsLeft(); }   // 0: no clock per move running
+    GameSettings& Settings() { return m_settings; }
+    CityLists& Lists() { return m_lists; }
+    GameSession& Session() { return m_session; }
+    // The Countries-Cities window, made when first asked for.
+    TForm2* ListsWindow();
 
 public slots:
     void Timer1Timer();
@@ -123,6 +125,7 @@ public slots:
     void N3Click();
     void N_HintClick();
     void N_StatsClick();
+    void N_MapClick();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -144,45 +147,39 @@ private:
     void ApplyTimeSettingsRule();
     void ShowTimeLimit();
     qint64 TimeLimitSeconds() const;      // value × 60, without overflow
-    void ShowVerdict();                   // the verdict of the last move
-    void ShowVerdict(int winner, const QString& message);   // caption, the game counted, message
-    void EndGame(int winner, const QString& message);       // a game decided during play
-    void ReturnToIdle();
     void LoadLists();
+    void LearnCity(QString word);
+
+    // following the session
+    void connectSession();
+    // Every action's (and so every button's) enabled state, and the controls that go with the
+    // state of the game.
+    void UpdateActions();
+    void ShowVerdict(Mover winner, const QString& message);
+    void ShowMoveClock(int seconds);
+    void DrawMove(int index, const GameMove& move);
+    void SetCell(int row, int col, const QString& text);
 
     // the menu "Игра", the opponent, the clock per move, hints and statistics (kvel_01_game.cpp)
     // Gives an action a key that works wherever the focus is in the window.
     void BindKey(QAction* action, const QKeySequence& key);
+    // Makes a button do what its action does, enabled exactly when the action is.
+    void FollowAction(QPushButton* button, QAction* action);
     void buildGameMenu();
     void buildSettingsMenus();
     void ShowPauseCaption();
-    void BeginGame();                     // the game clock started: a game that will be counted
-    void RestartMoveClock();
-    void MoveClockTick();
-    void GameEnded(int winner);           // as FLastMover: 0 nobody, 1 the program, 2 the player
 
-    // player's move (kvel_01_move.cpp)
-    bool AcceptNormal(const QString& word);
-    bool AcceptTrusted(const QString& word);
-    void LearnCity(QString word);
-    bool RefuseRepeat(const QString& word);
-    void Reply();
-    QString CountryName(int code) const;
-    void SetCell(int row, int col, const QString& text);
-
+    CityLists& m_lists;
+    GameSession& m_session;
+    GameSettings& m_settings;
     bool FFirstTick = true;
-    bool FListsPrepared = false;   // the list files were given to TForm2::PrepareLists
-    bool FPaused = false;
-    int FGameSeconds = 0;
-    int FLastMover = 0;                   // 0 nobody, 1 the program, 2 the player
-    int FMoveSecondsLeft = 0;
-    bool FGameCounts = false;             // a game is on that has not been counted yet
-    std::unique_ptr<GameSettings> m_settings;
+    bool FListsPrepared = false;   // the list files were given to CityLists::PrepareLists
 };
 
 extern TForm1* Form1;
 
-// The program's three windows, created in this order and assigned to Form1, Form2 and
-// Dlg_City_Input; DestroyForms deletes them in the reverse order.
+// The program: first its model (the settings, the lists and the game session), then its windows,
+// Form1 and Dlg_City_Input (Form2 is made when first opened). DestroyForms deletes the windows in
+// the reverse order, then the model.
 void CreateForms();
 void DestroyForms();

@@ -3,9 +3,9 @@
 
 #include "kvel_01_main.h"
 
-#include "kvel_01_controls.h"
-#include "kvel_01_grid.h"
-#include "platform/piegauge.h"
+#include "widgets/spinedit.h"
+#include "widgets/stringgrid.h"
+#include "widgets/piegauge.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,12 +3,12 @@
 
 #include "kvel_02_DB.h"
 
-#include "kvel_000_str.h"
-#include "platform/cityfacts.h"
-#include "platform/dbnavigator.h"
-#include "platform/memtable.h"
-#include "platform/replychooser.h"
-#include "platform/tablemodel.h"
+#include "core/kvel_000_str.h"
+#include "widgets/kvel_000_ui.h"
+#include "core/citylists.h"
+#include "widgets/dbnavigator.h"
+#include "core/memtable.h"
+#include "widgets/tablemodel.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -98,9 +98,8 @@ QGroupBox* makeGroup(QWidget* parent, const QString& name, const QString& title,
 
 } // namespace
 
-TForm2::TForm2(QWidget* parent) : QDialog(parent)
+TForm2::TForm2(CityLists& lists, QWidget* parent) : QDialog(parent), m_lists(lists)
 {
-    createTables();
     buildWindow();
 }
 
@@ -122,12 +121,12 @@ void TForm2::buildWindow()
     setFont(font);
     resize(739, 343);
 
-    DataSource_C = new TableModel(MemTableEh_C, this);
+    DataSource_C = new TableModel(m_lists.MemTableEh_C, this);
     DataSource_C->setObjectName(QStringLiteral("DataSource_C"));
-    DataSource_T = new TableModel(MemTableEh_T, this);
+    DataSource_T = new TableModel(m_lists.MemTableEh_T, this);
     DataSource_T->setObjectName(QStringLiteral("DataSource_T"));
-    DataSource_C->setCellCheck(refuseNameTwice(MemTableEh_C, u"COUNTRY", QStringLiteral("Такая страна уже есть в списке!")));
-    DataSource_T->setCellCheck(refuseNameTwice(MemTableEh_T, u"CITY", QStringLiteral("Такой город уже есть в списке!")));
+    DataSource_C->setCellCheck(refuseNameTwice(m_lists.MemTableEh_C, u"COUNTRY", QStringLiteral("Такая страна уже есть в списке!")));
+    DataSource_T->setCellCheck(refuseNameTwice(m_lists.MemTableEh_T, u"CITY", QStringLiteral("Такой город уже есть в списке!")));
     for (TableModel* source : {DataSource_C, DataSource_T})
         connect(source, &TableModel::cellRefused, this, [this](const QString& reason) { ShowMessage(reason, this); });
 
@@ -235,7 +234,7 @@ void TForm2::SpeedButton1Click()
     DataSource_T->finishEditing();
     // The text as typed, compared as a city name (Орел finds Орёл): a trailing space asks for a
     // separator after it.
-    if (MemTableEh_T->locate(u"CITY", Edit1->text(), MemTable::FoldedName | MemTable::PartialKey))
+    if (m_lists.MemTableEh_T->locate(u"CITY", Edit1->text(), MemTable::FoldedName | MemTable::PartialKey))
         DataSource_T->sync();   // the city grid follows the current record and selects it
     else
         ShowMessage(QStringLiteral("Not found"), this);
@@ -246,6 +245,6 @@ bool TForm2::ShowEditor()
     const bool ok = exec() == QDialog::Accepted;
     finishEditing();
     // Cities inserted, renamed or deleted in the grid must be known (or unknown) to the game too.
-    RebuildCityIndex();
+    m_lists.RebuildCityIndex();
     return ok;
 }

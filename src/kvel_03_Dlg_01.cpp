@@ -1,8 +1,8 @@
 #include "kvel_03_Dlg_01.h"
 
-#include "kvel_000_str.h"
-#include "platform/cityname.h"
-#include "platform/storedtextvalidator.h"
+#include "core/kvel_000_str.h"
+#include "core/cityname.h"
+#include "widgets/storedtextvalidator.h"
 
 #include <QComboBox>
 #include <QFrame>

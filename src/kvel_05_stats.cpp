@@ -1,7 +1,7 @@
 #include "kvel_05_stats.h"
 
-#include "platform/gamesettings.h"
-#include "platform/hinttext.h"
+#include "core/gamesettings.h"
+#include "core/hinttext.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 // The program's main block: the three windows in their order, then the message loop.
 
 #include "kvel_01_main.h"
-#include "platform/translations.h"
+#include "core/translations.h"
 
 #include <QApplication>
 
@@ -16,7 +16,7 @@ int main(int argc, char* argv[])
     // Every text the player meets is Russian, the platform's buttons and menus included.
     InstallRussianTranslations(&app);
 
-    CreateForms();   // Form1 (the main window), Form2, Dlg_City_Input
+    CreateForms();   // the model, then Form1 (the main window) and Dlg_City_Input
     Form1->show();
     const int result = app.exec();
     DestroyForms();

@@ -2,12 +2,14 @@
 // A whole program for a test: the three windows created as the main block creates them, small
 // list files in a temporary program folder, and every modal box answered and recorded.
 
-#include "kvel_000_str.h"
-#include "kvel_01_controls.h"
+#include "core/kvel_000_str.h"
+#include "widgets/kvel_000_ui.h"
+#include "widgets/spinedit.h"
 #include "kvel_01_main.h"
+#include "core/citylists.h"
 #include "kvel_02_DB.h"
 #include "kvel_03_Dlg_01.h"
-#include "platform/memtable.h"
+#include "core/memtable.h"
 #include "support/modalanswerer.h"
 
 #include <QCheckBox>
@@ -111,7 +113,7 @@ public:
     // Whether the city table marks the city used (the filter is looked through).
     bool isUsed(const QString& city) const
     {
-        MemTable* t = Form2->MemTableEh_T;
+        MemTable* t = Form1->Lists().MemTableEh_T;
         const int cityField = t->fieldIndex(u"CITY");
         const int usedField = t->fieldIndex(u"Used");
         for (int row = 0; row < t->totalRecordCount(); ++row) {

@@ -2,8 +2,8 @@
 // accessible interface and read by its visible text or a Russian accessible name.
 
 #include "gamefixture.h"
-#include "platform/dbnavigator.h"
-#include "platform/piegauge.h"
+#include "widgets/dbnavigator.h"
+#include "widgets/piegauge.h"
 
 #include <QAccessible>
 #include <QAction>

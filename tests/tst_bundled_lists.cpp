@@ -2,10 +2,10 @@
 // loaders: their form, the figures a good list must reach, that every city has its facts, and that
 // a save leaves the city list as it is.
 
-#include "kvel_000_str.h"
-#include "kvel_02_DB.h"
-#include "platform/cityfacts.h"
-#include "platform/memtable.h"
+#include "core/kvel_000_str.h"
+#include "core/citylists.h"
+#include "core/cityfacts.h"
+#include "core/memtable.h"
 
 #include <QFile>
 #include <QLocale>
@@ -92,7 +92,7 @@ private slots:
 
 private:
     QTemporaryDir m_dir;
-    std::unique_ptr<TForm2> m_form;
+    std::unique_ptr<CityLists> m_form;
 };
 
 void TestBundledLists::initTestCase()
@@ -107,7 +107,7 @@ void TestBundledLists::initTestCase()
         QVERIFY2(QFile::copy(dataFile(name), m_dir.filePath(name)), qPrintable(dataFile(name)));
     ProgramDir = m_dir.path() + u'/';
 
-    m_form = std::make_unique<TForm2>();
+    m_form = std::make_unique<CityLists>();
     m_form->MemTableEh_C->open();
     m_form->MemTableEh_T0->open();
     m_form->MemTableEh_T->open();

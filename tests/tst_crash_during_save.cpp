@@ -2,9 +2,9 @@
 // never a mix or a cut. A child process learns one city after another and saves after each; the
 // test kills it with SIGKILL at a random moment and checks the file it left, 200 times.
 
-#include "kvel_000_str.h"
-#include "kvel_02_DB.h"
-#include "platform/memtable.h"
+#include "core/kvel_000_str.h"
+#include "core/citylists.h"
+#include "core/memtable.h"
 
 #include <QApplication>
 #include <QDir>
@@ -49,7 +49,7 @@ int cityCode(int i)
     return i % 7 == 0 ? -i : i;
 }
 
-void openTables(TForm2& form)
+void openTables(CityLists& form)
 {
     form.MemTableEh_C->open();
     form.MemTableEh_T0->open();
@@ -65,7 +65,7 @@ void say(const QByteArray& line)
 
 // A saver: loads the list, then learns cities `first`, first+1, ... saving after each one, and
 // reports the start and the end of every save on stdout until it is killed.
-int runSaver(TForm2& form, int first)
+int runSaver(CityLists& form, int first)
 {
     form.LoadCities();
     say("ready");
@@ -87,7 +87,7 @@ int runSaver(TForm2& form, int first)
 // where a fresh Qt start-up would take a third of a second under the sanitizers.
 int runForker(const QString& dir)
 {
-    TForm2 form;
+    CityLists form;
     openTables(form);
     ProgramDir = dir;
     char line[64];
@@ -244,10 +244,10 @@ private slots:
 
 private:
     // Empty when the table holds exactly cities 1..count with their notes and codes.
-    QString differenceFromList(const TForm2& form, int count) const;
+    QString differenceFromList(const CityLists& form, int count) const;
 };
 
-QString TestCrashDuringSave::differenceFromList(const TForm2& form, int count) const
+QString TestCrashDuringSave::differenceFromList(const CityLists& form, int count) const
 {
     const MemTable& t = *form.MemTableEh_T;
     if (t.totalRecordCount() != count)
@@ -274,7 +274,7 @@ void TestCrashDuringSave::killedSaveLeavesOldOrNewList()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString folder = dir.path() + u'/';
-    TForm2 form;
+    CityLists form;
     openTables(form);
     ProgramDir = folder;
     for (int i = 1; i <= kInitialCities; ++i)

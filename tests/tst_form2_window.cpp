@@ -1,13 +1,14 @@
 // The Countries-Cities window: its search, its grids and navigator bars over the record tables,
 // and how it closes.
 
-#include "kvel_000_str.h"
+#include "core/kvel_000_str.h"
+#include "core/citylists.h"
 #include "kvel_02_DB.h"
-#include "platform/dbnavigator.h"
-#include "platform/memtable.h"
-#include "platform/tablemodel.h"
-#include "platform/textfile.h"
-#include "platform/translations.h"
+#include "widgets/dbnavigator.h"
+#include "core/memtable.h"
+#include "widgets/tablemodel.h"
+#include "core/textfile.h"
+#include "core/translations.h"
 #include "support/modalanswerer.h"
 
 #include <QApplication>
@@ -109,13 +110,14 @@ private:
     DBNavigator* cityNavigator() const { return m_form->findChild<DBNavigator*>(QStringLiteral("DBNavigator2")); }
     QLineEdit* searchBox() const { return m_form->findChild<QLineEdit*>(QStringLiteral("Edit1")); }
     TableModel* cityModel() const { return qobject_cast<TableModel*>(cityGrid()->model()); }
-    QString currentCity() const { return m_form->MemTableEh_T->stringValue(u"CITY"); }
+    QString currentCity() const { return m_lists->MemTableEh_T->stringValue(u"CITY"); }
     QStringList listedCities() const;
     int rowOfCity(const QString& name) const;
     void selectCity(const QString& name);
     static void typeIntoCell(QTableView* grid, const QModelIndex& index, const QString& text);
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<CityLists> m_lists;
     std::unique_ptr<TForm2> m_form;
 };
 
@@ -126,12 +128,13 @@ void TestForm2Window::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     ProgramDir = m_dir->path() + u'/';
-    m_form = std::make_unique<TForm2>();
+    m_lists = std::make_unique<CityLists>();
+    m_form = std::make_unique<TForm2>(*m_lists);
     Form2 = m_form.get();
-    MemTable* c = m_form->MemTableEh_C;
-    MemTable* t = m_form->MemTableEh_T;
+    MemTable* c = m_lists->MemTableEh_C;
+    MemTable* t = m_lists->MemTableEh_T;
     c->open();
-    m_form->MemTableEh_T0->open();
+    m_lists->MemTableEh_T0->open();
     t->open();
     const int country = c->fieldIndex(u"COUNTRY");
     const int code = c->fieldIndex(u"CODE");
@@ -139,11 +142,11 @@ void TestForm2Window::init()
     c->appendRecord({{country, QStringLiteral("Австрия")}, {code, 40}});
     c->appendRecord({{country, QStringLiteral("Украина")}, {code, 804}});
     for (int i = 0; i < kFillers; ++i)
-        QVERIFY(m_form->AddCity(QStringLiteral("Абакан %1").arg(i), {}, 643));
+        QVERIFY(m_lists->AddCity(QStringLiteral("Абакан %1").arg(i), {}, 643));
     for (const QString& city : kCities)
-        QVERIFY(m_form->AddCity(city, QStringLiteral("заметка"), city == u"Вена" ? 40 : 643));
+        QVERIFY(m_lists->AddCity(city, QStringLiteral("заметка"), city == u"Вена" ? 40 : 643));
     QVERIFY(t->locate(u"CITY", kUsedCity, MemTable::CaseInsensitive));
-    m_form->MarkCurrentCityUsed();
+    m_lists->MarkCurrentCityUsed();
     t->setFiltered(true);
     t->first();
 }
@@ -153,6 +156,7 @@ void TestForm2Window::cleanup()
     QTRY_VERIFY(!QApplication::activeModalWidget());
     Form2 = nullptr;
     m_form.reset();
+    m_lists.reset();
     m_dir.reset();
 }
 
@@ -332,13 +336,13 @@ void TestForm2Window::onlyFreeCitiesAreListed()
 
     // A city named in the game while the window is open leaves the grid.
     selectCity(QStringLiteral("Вена"));
-    m_form->MarkCurrentCityUsed();
+    m_lists->MarkCurrentCityUsed();
     cityModel()->sync();
     QVERIFY(!listedCities().contains(QStringLiteral("Вена")));
     QCOMPARE(cityGrid()->currentIndex().row(), cityModel()->currentRow());
 
     // A new game frees them all.
-    m_form->ResetUsedFlags();
+    m_lists->ResetUsedFlags();
     cityModel()->sync();
     QCOMPARE(listedCities().size(), kFillers + kCities.size());
 }
@@ -347,9 +351,9 @@ void TestForm2Window::gridFollowsTableChangedWhileHidden()
 {
     show();
     m_form->hide();
-    QVERIFY(m_form->MemTableEh_T->locate(u"CITY", QStringLiteral("Москва"), MemTable::CaseInsensitive));
-    m_form->MarkCurrentCityUsed();
-    QVERIFY(m_form->AddCity(QStringLiteral("Ялта"), {}, 804));
+    QVERIFY(m_lists->MemTableEh_T->locate(u"CITY", QStringLiteral("Москва"), MemTable::CaseInsensitive));
+    m_lists->MarkCurrentCityUsed();
+    QVERIFY(m_lists->AddCity(QStringLiteral("Ялта"), {}, 804));
     show();
     QVERIFY(!listedCities().contains(QStringLiteral("Москва")));
     QCOMPARE(listedCities().last(), QStringLiteral("Ялта"));
@@ -372,7 +376,7 @@ void TestForm2Window::navigatorButtonStates()
 {
     QFETCH(QString, where);
     QFETCH(QString, enabled);
-    MemTable* t = m_form->MemTableEh_T;
+    MemTable* t = m_lists->MemTableEh_T;
     if (where == u"empty") {
         t->setFilterText(QStringLiteral("USED>5"));
     } else if (where == u"closed") {
@@ -403,14 +407,14 @@ void TestForm2Window::insertedRowTakesTypedCity()
     nav->button(DBNavigator::Insert)->click();
 
     // A blank row before the current one, current in both the table and the grid.
-    QCOMPARE(m_form->MemTableEh_T->state(), MemTable::State::Insert);
+    QCOMPARE(m_lists->MemTableEh_T->state(), MemTable::State::Insert);
     QCOMPARE(cityModel()->rowCount(), rows + 1);
     QCOMPARE(cityGrid()->currentIndex().row(), venaRow);
     QCOMPARE(cityModel()->headerData(venaRow, Qt::Vertical).toString(), QStringLiteral("*"));
 
     typeIntoCell(cityGrid(), cityModel()->index(venaRow, CityCol), QStringLiteral("Ялта"));
     QVERIFY(m_form->isVisible());   // Enter in the cell editor is not the dialog's default button
-    QCOMPARE(m_form->MemTableEh_T->state(), MemTable::State::Browse);   // posted at once
+    QCOMPARE(m_lists->MemTableEh_T->state(), MemTable::State::Browse);   // posted at once
     QCOMPARE(currentCity(), QStringLiteral("Ялта"));
     QCOMPARE(rowOfCity(QStringLiteral("Ялта")), venaRow);
     QCOMPARE(rowOfCity(QStringLiteral("Вена")), venaRow + 1);
@@ -438,9 +442,9 @@ void TestForm2Window::cancelDropsAnInsert()
     nav->button(DBNavigator::Insert)->click();
     QVERIFY(nav->button(DBNavigator::Cancel)->isEnabled());
     nav->button(DBNavigator::Cancel)->click();
-    QCOMPARE(m_form->MemTableEh_T->state(), MemTable::State::Browse);
+    QCOMPARE(m_lists->MemTableEh_T->state(), MemTable::State::Browse);
     QCOMPARE(listedCities(), before);
-    QCOMPARE(m_form->MemTableEh_T->totalRecordCount(), kFillers + kCities.size());
+    QCOMPARE(m_lists->MemTableEh_T->totalRecordCount(), kFillers + kCities.size());
 }
 
 // A data grid drops an insert that nobody typed into when the user moves on.
@@ -489,7 +493,7 @@ void TestForm2Window::editedCountryMovesWithItsOrder()
     for (int r = 0; r < grid->model()->rowCount(); ++r)
         countries << grid->model()->index(r, 0).data().toString();
     QCOMPARE(countries, (QStringList{"Россия", "Украина", "Япония"}));
-    QCOMPARE(m_form->MemTableEh_C->stringValue(u"COUNTRY"), QStringLiteral("Япония"));
+    QCOMPARE(m_lists->MemTableEh_C->stringValue(u"COUNTRY"), QStringLiteral("Япония"));
     QTRY_COMPARE(grid->currentIndex().row(), 2);
 }
 
@@ -532,7 +536,7 @@ void TestForm2Window::cellTextIsChecked()
     const QModelIndex cell = cityModel()->index(rowOfCity(QStringLiteral("Вена")), column);
     QCOMPARE(cityModel()->setData(cell, text), accepted);
     QCOMPARE(cell.data(), shown);
-    QCOMPARE(m_form->MemTableEh_T->state(), MemTable::State::Browse);
+    QCOMPARE(m_lists->MemTableEh_T->state(), MemTable::State::Browse);
     if (!message.isEmpty())
         QTRY_COMPARE(answerer.messages(), QStringList{message});
     QTest::qWait(20);
@@ -598,7 +602,7 @@ void TestForm2Window::nameTwiceKeepsTheEditorOpen()
     m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
     QTableView* grid = countries ? countryGrid() : cityGrid();
-    MemTable* table = countries ? m_form->MemTableEh_C : m_form->MemTableEh_T;
+    MemTable* table = countries ? m_lists->MemTableEh_C : m_lists->MemTableEh_T;
     const QString field = countries ? QStringLiteral("COUNTRY") : QStringLiteral("CITY");
     const auto names = [grid] {
         QStringList list;
@@ -682,12 +686,12 @@ void TestForm2Window::emptyIntegerReadsAndSavesZero()
     QCOMPARE(cityModel()->index(row, UsedCol).data(), QVariant(0));
     // Typed, then emptied: 0 again.
     typeIntoCell(cityGrid(), cityModel()->index(row, CountryCol), QStringLiteral("804"));
-    QCOMPARE(m_form->MemTableEh_T->intValue(u"CodeCounty"), 804);
+    QCOMPARE(m_lists->MemTableEh_T->intValue(u"CodeCounty"), 804);
     typeIntoCell(cityGrid(), cityModel()->index(row, CountryCol), QString());
-    QCOMPARE(m_form->MemTableEh_T->intValue(u"CodeCounty"), 0);
+    QCOMPARE(m_lists->MemTableEh_T->intValue(u"CodeCounty"), 0);
     QCOMPARE(cityModel()->index(row, CountryCol).data(), QVariant(0));
 
-    QVERIFY(m_form->SaveCities() > 0);
+    QVERIFY(m_lists->SaveCities() > 0);
     QStringList saved;
     QString error;
     QVERIFY2(ReadTextLines(ProgramDir + QStringLiteral("Cities.txt"), &saved, &error), qPrintable(error));
@@ -716,14 +720,14 @@ void TestForm2Window::closingRebuildsTheCityIndex()
     QVERIFY(edited);
     QCOMPARE(asked, QStringLiteral("Удалить запись?"));
 
-    MemTable* index = m_form->MemTableEh_T0;
+    MemTable* index = m_lists->MemTableEh_T0;
     const int city = index->fieldIndex(u"CITY");
     QVERIFY(index->contains(city, QStringLiteral("Тверь")));
     QVERIFY(index->contains(city, QStringLiteral("ялта")));
     QVERIFY(!index->contains(city, QStringLiteral("Тула")));
     QVERIFY(!index->contains(city, QStringLiteral("Вена")));
     QVERIFY(index->contains(city, kUsedCity));   // a used city stays known
-    QCOMPARE(index->totalRecordCount(), m_form->MemTableEh_T->totalRecordCount());
+    QCOMPARE(index->totalRecordCount(), m_lists->MemTableEh_T->totalRecordCount());
 }
 
 void TestForm2Window::escapeDoesNotClose()
@@ -761,7 +765,7 @@ void TestForm2Window::enterInGridEditsTheCell()
 
 void TestForm2Window::enterInSearchBoxAccepts()
 {
-    m_form->MemTableEh_T->first();
+    m_lists->MemTableEh_T->first();
     const QString before = currentCity();
     ModalAnswerer answerer;
     answerer.queueDialog([this](QDialog*) {

@@ -101,8 +101,8 @@ void TestGame::scriptedGame()
     QVERIFY(game.isUsed(u"Москва"_s));
     QVERIFY(game.isUsed(u"Анкона"_s));
     QVERIFY(!game.isUsed(u"Тверь"_s));
-    QCOMPARE(Form2->MemTableEh_T->filterText(), u"(USED<=0)"_s);
-    QVERIFY(Form2->MemTableEh_T->isFiltered());
+    QCOMPARE(Form1->Lists().MemTableEh_T->filterText(), u"(USED<=0)"_s);
+    QVERIFY(Form1->Lists().MemTableEh_T->isFiltered());
 }
 
 void TestGame::refusalKeepsTheWordAndTheGame()
@@ -127,7 +127,7 @@ void TestGame::yoIsNotFoldedOnThePlayersSide()
 {
     GameFixture game(fixtureCountries(), {u"1|Ёлово|"_s, u"1|Елабуга|"_s, u"1|Анапа|"_s});
     game.start();
-    Form1->Edit_Letter->setText(u" е "_s);
+    Form1->Session().setLetter(u" е "_s);
     game.play(u"Ёлово"_s);
     QCOMPARE(game.answerer.messages(), QStringList{kSubject});
     QCOMPARE(game.letter(), u"Е"_s);   // stored trimmed and upper-cased
@@ -165,7 +165,7 @@ void TestGame::cityIsFoundHoweverItIsWritten()
                                                                       u"1|Ростов-на-Дону|юг"_s, u"0|Пунта Аренас|"_s});
     Form1->CB_Yes_777->setChecked(trust);
     game.start();
-    Form1->Edit_Letter->setText(letter);
+    Form1->Session().setLetter(letter);
     game.play(word);
     QVERIFY2(!game.answerer.messages().contains(kUnknown) && !game.answerer.messages().contains(kSubject),
              qPrintable(game.answerer.messages().join(u'/')));
@@ -237,8 +237,8 @@ void TestGame::knownButNotFreeCityIsAFault()
     GameFixture game;
     game.start();
     // Marked used outside the log, as the Countries-Cities window can do.
-    QVERIFY(Form2->MemTableEh_T->locate(u"CITY", u"Тверь"_s, MemTable::CaseInsensitive));
-    Form2->MarkCurrentCityUsed();
+    QVERIFY(Form1->Lists().MemTableEh_T->locate(u"CITY", u"Тверь"_s, MemTable::CaseInsensitive));
+    Form1->Lists().MarkCurrentCityUsed();
     game.play(u"Тверь"_s);
     QCOMPARE(game.answerer.messages(), QStringList{kFault});
     QCOMPARE(game.moves(), 0);
@@ -254,15 +254,15 @@ void TestGame::trustModeTakesKnownCityWithItsCountryAndMarksItUsed()
     QVERIFY(game.isUsed(u"Пермь"_s));
     // М: Москва is the only city on М and is free.
     QCOMPARE(game.logRow(2), u"2|Москва|Россия|Программа|столица"_s);
-    QVERIFY(Form2->MemTableEh_T->isFiltered());
+    QVERIFY(Form1->Lists().MemTableEh_T->isFiltered());
 }
 
 void TestGame::trustModeTakesAlreadyUsedKnownCity()
 {
     GameFixture game;
     game.start();
-    QVERIFY(Form2->MemTableEh_T->locate(u"CITY", u"Ницца"_s, MemTable::CaseInsensitive));
-    Form2->MarkCurrentCityUsed();
+    QVERIFY(Form1->Lists().MemTableEh_T->locate(u"CITY", u"Ницца"_s, MemTable::CaseInsensitive));
+    Form1->Lists().MarkCurrentCityUsed();
     Form1->CB_Yes_777->setChecked(true);
     game.play(u"ницца"_s);
     QCOMPARE(game.logRow(1), u"1|ницца|Франция|Игрок|"_s);

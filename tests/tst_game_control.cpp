@@ -2,7 +2,7 @@
 // limit with its verdicts, and the states of the buttons and panels.
 
 #include "gamefixture.h"
-#include "platform/piegauge.h"
+#include "widgets/piegauge.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -97,7 +97,7 @@ void TestGameControl::creationThenFirstTickLoadsTheLists()
     QCOMPARE(Form1->Label_GT->text(), u"   0 сек"_s);
     QCOMPARE(Form1->Label_TimeGame->text(), u"600 сек."_s);
     QCOMPARE(Form1->SG_Game->rowCount(), 2);
-    QVERIFY(!Form2->MemTableEh_T->isOpen());
+    QVERIFY(!Form1->Lists().MemTableEh_T->isOpen());
 
     Form1->Timer1Timer();
     QCOMPARE_STATE(kIdle);
@@ -106,16 +106,16 @@ void TestGameControl::creationThenFirstTickLoadsTheLists()
     QCOMPARE(Form1->Timer1->interval(), 1000);
     QVERIFY(Form1->Label_Win->isVisibleTo(Form1));
     QCOMPARE(Form1->Label_Win->text(), u"Победитель:  Неизвестно..."_s);
-    QVERIFY(Form2->MemTableEh_T->isFiltered());
-    QCOMPARE(Form2->MemTableEh_T->recordCount(), fixtureCities().size());
-    QCOMPARE(Form2->MemTableEh_C->recordCount(), 3);
+    QVERIFY(Form1->Lists().MemTableEh_T->isFiltered());
+    QCOMPARE(Form1->Lists().MemTableEh_T->recordCount(), fixtureCities().size());
+    QCOMPARE(Form1->Lists().MemTableEh_C->recordCount(), 3);
     QVERIFY(game.answerer.messages().isEmpty());
     QVERIFY(!Form1->Label_DT->text().isEmpty() && Form1->Label_DT->text() != u"..."_s);
 
     // Later ticks only show the time: a city added meanwhile stays.
-    QVERIFY(Form2->AddCity(u"Тамбов"_s, QString(), 1));
+    QVERIFY(Form1->Lists().AddCity(u"Тамбов"_s, QString(), 1));
     Form1->Timer1Timer();
-    QCOMPARE(Form2->MemTableEh_T->recordCount(), fixtureCities().size() + 1);
+    QCOMPARE(Form1->Lists().MemTableEh_T->recordCount(), fixtureCities().size() + 1);
 }
 
 void TestGameControl::firstTickComesByItself()
@@ -123,7 +123,7 @@ void TestGameControl::firstTickComesByItself()
     GameFixture game(fixtureCountries(), fixtureCities(), GameFixture::Load::Later);
     QTRY_VERIFY_WITH_TIMEOUT(!Form1->firstTickPending(), 5000);
     QVERIFY(Form1->SB_start->isEnabled());
-    QCOMPARE(Form2->MemTableEh_T->recordCount(), fixtureCities().size());
+    QCOMPARE(Form1->Lists().MemTableEh_T->recordCount(), fixtureCities().size());
 }
 
 void TestGameControl::unreadableListIsReportedAndTheGameStaysUsable_data()
@@ -149,10 +149,10 @@ void TestGameControl::unreadableListIsReportedAndTheGameStaysUsable()
     QCOMPARE(game.answerer.messages().size(), 1);
     QVERIFY2(game.answerer.messages().first().contains(broken), qPrintable(game.answerer.messages().first()));
     QCOMPARE(game.answerer.captions(), QStringList{u"Cities"_s});
-    QCOMPARE(Form2->MemTableEh_C->recordCount(), countries);
-    QCOMPARE(Form2->MemTableEh_T->recordCount(), cities);
+    QCOMPARE(Form1->Lists().MemTableEh_C->recordCount(), countries);
+    QCOMPARE(Form1->Lists().MemTableEh_T->recordCount(), cities);
     QCOMPARE_STATE(kIdle);
-    QVERIFY(Form2->MemTableEh_T->isFiltered());
+    QVERIFY(Form1->Lists().MemTableEh_T->isFiltered());
     QVERIFY(Form1->Label_Win->isVisibleTo(Form1));
     game.start();
     QCOMPARE_STATE(kRunning);
@@ -172,7 +172,7 @@ void TestGameControl::startRunsTheClock()
     QCOMPARE(Form1->Gauge_G->progress(), 0);
     QVERIFY(!Form1->SE_TimeGame->isEnabled());
     QCOMPARE(QApplication::focusWidget(), Form1->CB_Word);
-    QCOMPARE(Form2->MemTableEh_T->filterText(), u"(USED<=0)"_s);
+    QCOMPARE(Form1->Lists().MemTableEh_T->filterText(), u"(USED<=0)"_s);
 }
 
 void TestGameControl::startWithoutUsableLimitStaysIdle_data()

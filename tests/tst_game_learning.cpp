@@ -3,7 +3,7 @@
 // while the dialog is open.
 
 #include "gamefixture.h"
-#include "platform/textfile.h"
+#include "core/textfile.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -101,7 +101,7 @@ void TestGameLearning::learnedCityIsStoredAndThenAccepted()
     QCOMPARE(Form1->lastMover(), 1);
     QCOMPARE(Form1->CB_Word->currentText(), u"  кострома "_s);
 
-    QVERIFY(Form2->MemTableEh_T0->contains(Form2->MemTableEh_T0->fieldIndex(u"CITY"), u"Кострома"_s));
+    QVERIFY(Form1->Lists().MemTableEh_T0->contains(Form1->Lists().MemTableEh_T0->fieldIndex(u"CITY"), u"Кострома"_s));
     QVERIFY(!game.isUsed(u"Кострома"_s));
     QStringList lines;
     QString error;
@@ -144,8 +144,8 @@ void TestGameLearning::nothingChangesWithoutAUsableName()
     game.play(u"Кострома"_s);
     QCOMPARE(game.answerer.dialogsSeen(), 1);
     QVERIFY(game.answerer.messages().isEmpty());
-    QCOMPARE(Form2->MemTableEh_T->totalRecordCount(), fixtureCities().size());
-    QCOMPARE(Form2->MemTableEh_T0->totalRecordCount(), fixtureCities().size());
+    QCOMPARE(Form1->Lists().MemTableEh_T->totalRecordCount(), fixtureCities().size());
+    QCOMPARE(Form1->Lists().MemTableEh_T0->totalRecordCount(), fixtureCities().size());
     QCOMPARE(fileBytes(game.path(u"Cities.txt"_s)), before);
     QCOMPARE(game.moves(), 0);
 }
@@ -159,7 +159,7 @@ void TestGameLearning::knownNameInAnotherCaseIsAnError()
     game.answerer.queueDialog(fill(u"КАЛУГА"_s, QString(), u"1=Россия"_s));
     game.play(u"Калугга"_s);
     QCOMPARE(game.answerer.messages(), QStringList{u"Ошибка !"_s});
-    QCOMPARE(Form2->MemTableEh_T->totalRecordCount(), fixtureCities().size());
+    QCOMPARE(Form1->Lists().MemTableEh_T->totalRecordCount(), fixtureCities().size());
     QCOMPARE(fileBytes(game.path(u"Cities.txt"_s)), before);
     QCOMPARE(game.moves(), 0);
 }
@@ -205,10 +205,10 @@ void TestGameLearning::pastedSeparatorsAreLearnedAsSpaces()
     QCOMPARE(game.logRow(1), u"1|"_s + logged + u"|Россия|Игрок|первая  вторая третья"_s);
 
     // Read again, the list gives back every city, the learned one whole.
-    QCOMPARE(Form2->LoadCities(), fixtureCities().size() + 1);
-    QCOMPARE(Form2->MemTableEh_T->totalRecordCount(), fixtureCities().size() + 1);
-    QVERIFY(Form2->MemTableEh_T->locate(u"CITY", proposed, MemTable::LocateOptions()));
-    QCOMPARE(Form2->MemTableEh_T->stringValue(u"NOTE"), u"первая  вторая третья"_s);
+    QCOMPARE(Form1->Lists().LoadCities(), fixtureCities().size() + 1);
+    QCOMPARE(Form1->Lists().MemTableEh_T->totalRecordCount(), fixtureCities().size() + 1);
+    QVERIFY(Form1->Lists().MemTableEh_T->locate(u"CITY", proposed, MemTable::LocateOptions()));
+    QCOMPARE(Form1->Lists().MemTableEh_T->stringValue(u"NOTE"), u"первая  вторая третья"_s);
 }
 
 // Learning never proposes a city the lists know under another spelling.
@@ -232,7 +232,7 @@ void TestGameLearning::trustModeIgnoresLearningMode()
     game.play(u"Кострома"_s);
     QCOMPARE(game.answerer.dialogsSeen(), 0);
     QCOMPARE(game.logRow(1), u"1|Кострома|???|Игрок|На совести Игрока..."_s);
-    QCOMPARE(Form2->MemTableEh_T0->totalRecordCount(), fixtureCities().size());
+    QCOMPARE(Form1->Lists().MemTableEh_T0->totalRecordCount(), fixtureCities().size());
 }
 
 void TestGameLearning::writeFailureKeepsTheCityFreeAndReports()
@@ -252,7 +252,7 @@ void TestGameLearning::writeFailureKeepsTheCityFreeAndReports()
     QVERIFY2(game.answerer.messages().first().contains(u"Cities.txt"_s), qPrintable(game.answerer.messages().first()));
     QVERIFY(!game.answerer.messages().contains(kLearned));
     QCOMPARE(fileBytes(game.path(u"Cities.txt"_s)), before);
-    QVERIFY(Form2->MemTableEh_T->isFiltered());
+    QVERIFY(Form1->Lists().MemTableEh_T->isFiltered());
 
     QTest::keyClick(Form1->CB_Word, Qt::Key_Return);   // known and free now
     QCOMPARE(game.logRow(1), u"1|Лион|Франция|Игрок|"_s);
@@ -281,7 +281,7 @@ void TestGameLearning::timeOutWhileTheDialogIsOpenEndsTheGameAtOnce()
     QVERIFY(idleWhileOpen);
     QCOMPARE(Form1->Label_Win->text(), u"Победитель: Программа"_s);
     // The confirmed city is still added and stored; no move is made.
-    QVERIFY(Form2->MemTableEh_T0->contains(Form2->MemTableEh_T0->fieldIndex(u"CITY"), u"Кострома"_s));
+    QVERIFY(Form1->Lists().MemTableEh_T0->contains(Form1->Lists().MemTableEh_T0->fieldIndex(u"CITY"), u"Кострома"_s));
     QVERIFY(fileBytes(game.path(u"Cities.txt"_s)).contains("|"));
     QCOMPARE(game.moves(), 2);
     QVERIFY(!Form1->Timer_G->isActive());

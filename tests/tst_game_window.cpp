@@ -2,7 +2,7 @@
 // pictures, and the pie gauge.
 
 #include "gamefixture.h"
-#include "platform/piegauge.h"
+#include "widgets/piegauge.h"
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>

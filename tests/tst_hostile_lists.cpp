@@ -5,10 +5,10 @@
 // The files are generated here at run time; how the load time grows is in bench_hostile.
 
 #include "gamefixture.h"
-#include "kvel_000_str.h"
-#include "kvel_02_DB.h"
-#include "platform/cityfacts.h"
-#include "platform/memtable.h"
+#include "core/kvel_000_str.h"
+#include "core/citylists.h"
+#include "core/cityfacts.h"
+#include "core/memtable.h"
 #include "support/files.h"
 #include "support/scaledown.h"
 
@@ -115,13 +115,13 @@ private:
     QStringList cityNames() const;
     QStringList countryNames() const;
 
-    std::unique_ptr<TForm2> m_form;
+    std::unique_ptr<CityLists> m_form;
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
 void TestHostileLists::initTestCase()
 {
-    m_form = std::make_unique<TForm2>();
+    m_form = std::make_unique<CityLists>();
     m_form->MemTableEh_C->open();
     m_form->MemTableEh_T0->open();
     m_form->MemTableEh_T->open();
@@ -424,15 +424,15 @@ void TestHostileLists::hostileFactsFileAtFirstTick()
         QVERIFY2(game.answerer.messages().first().contains(QDir::toNativeSeparators(path)),
                  qPrintable(game.answerer.messages().first()));
     for (const QString& city : found)
-        QVERIFY2(Form2->Facts().find(city), qPrintable(city));
+        QVERIFY2(Form1->Lists().Facts().find(city), qPrintable(city));
     for (const QString& city : absent)
-        QVERIFY2(!Form2->Facts().find(city), qPrintable(city));
+        QVERIFY2(!Form1->Lists().Facts().find(city), qPrintable(city));
     if (found.contains(QStringLiteral("Москва")))
-        QCOMPARE(Form2->Facts().population(u"Москва"), qint64(12506468));
+        QCOMPARE(Form1->Lists().Facts().population(u"Москва"), qint64(12506468));
 
     QVERIFY(!Form1->firstTickPending());
-    QCOMPARE(Form2->MemTableEh_T->recordCount(), fixtureCities().size());
-    QCOMPARE(Form2->MemTableEh_C->recordCount(), 3);
+    QCOMPARE(Form1->Lists().MemTableEh_T->recordCount(), fixtureCities().size());
+    QCOMPARE(Form1->Lists().MemTableEh_C->recordCount(), 3);
     QVERIFY(Form1->SB_start->isEnabled());
     game.start();
     QVERIFY(Form1->Btn_OK->isEnabled());

@@ -3,11 +3,11 @@
 
 #include "support/files.h"
 #include "support/filesizelimit.h"
-#include "kvel_000_str.h"
-#include "kvel_02_DB.h"
-#include "platform/cityfacts.h"
-#include "platform/memtable.h"
-#include "platform/textfile.h"
+#include "core/kvel_000_str.h"
+#include "core/citylists.h"
+#include "core/cityfacts.h"
+#include "core/memtable.h"
+#include "core/textfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,7 +55,7 @@ QString cityRow(const MemTable& t, int row)
 }
 
 // Every city record in record order, hidden ones included.
-QStringList cities(const TForm2& form)
+QStringList cities(const CityLists& form)
 {
     QStringList rows;
     for (int r = 0; r < form.MemTableEh_T->totalRecordCount(); ++r)
@@ -63,7 +63,7 @@ QStringList cities(const TForm2& form)
     return rows;
 }
 
-QStringList cityIndex(const TForm2& form)
+QStringList cityIndex(const CityLists& form)
 {
     QStringList names;
     const MemTable& t = *form.MemTableEh_T0;
@@ -73,7 +73,7 @@ QStringList cityIndex(const TForm2& form)
 }
 
 // The country table walked as the program walks it: "code|name|note".
-QStringList countries(TForm2& form)
+QStringList countries(CityLists& form)
 {
     QStringList rows;
     MemTable& t = *form.MemTableEh_C;
@@ -92,7 +92,7 @@ QStringList names(const QStringList& rows)
 }
 
 // The program's move: the first free city for a letter, marked used.
-QString takeCity(TForm2& form, const QString& letter)
+QString takeCity(CityLists& form, const QString& letter)
 {
     if (!form.MemTableEh_T->locate(u"CITY", letter, Opts(Opt::CaseInsensitive) | Opt::PartialKey))
         return {};
@@ -101,7 +101,7 @@ QString takeCity(TForm2& form, const QString& letter)
     return name;
 }
 
-// A TForm2 with its tables open, reading and writing a temporary program folder.
+// A CityLists with its tables open, reading and writing a temporary program folder.
 struct Lists {
     Lists()
     {
@@ -119,7 +119,7 @@ struct Lists {
     }
 
     QTemporaryDir dir;
-    TForm2 form;
+    CityLists form;
 };
 
 
@@ -207,7 +207,7 @@ void TestListFiles::tablesAreDeclaredAsShown()
     QFETCH(QString, label);
     QFETCH(int, width);
     QFETCH(bool, isInteger);
-    TForm2 form;
+    CityLists form;
     const MemTable* t = table == u"C" ? form.MemTableEh_C : table == u"T" ? form.MemTableEh_T : form.MemTableEh_T0;
     QVERIFY(!t->isOpen());
     QCOMPARE(t->fieldCount(), table == u"C" ? 4 : 6);
@@ -235,8 +235,8 @@ void TestListFiles::closedTablesAreLeftAlone()
     ProgramDir = dir.path() + u'/';
     QVERIFY(QFile::copy(fixture(QStringLiteral("countries_syntax.txt")), ProgramDir + "Countries.txt"));
     QVERIFY(QFile::copy(fixture(QStringLiteral("cities_syntax.txt")), ProgramDir + "Cities.txt"));
-    TForm2 form;
-    QSignalSpy choices(&form, &TForm2::countryChoicesChanged);
+    CityLists form;
+    QSignalSpy choices(&form, &CityLists::countryChoicesChanged);
     QCOMPARE(form.LoadCountries(), 0);
     QCOMPARE(form.LoadCities(), 0);
     QCOMPARE(choices.count(), 0);
@@ -250,7 +250,7 @@ void TestListFiles::countryLinesTakenOrSkipped()
 {
     Lists lists;
     QVERIFY(lists.putFixture(QStringLiteral("countries_syntax.txt"), QStringLiteral("Countries.txt")));
-    QSignalSpy choices(&lists.form, &TForm2::countryChoicesChanged);
+    QSignalSpy choices(&lists.form, &CityLists::countryChoicesChanged);
     QCOMPARE(lists.form.LoadCountries(), 17);   // every line of the file, comments and blanks too
     QVERIFY(lists.form.lastError().isEmpty());
 
@@ -287,7 +287,7 @@ void TestListFiles::missingCountryFileGivesOnlyUnknown()
     QVERIFY(lists.form.LoadCountries() > 0);
     QVERIFY(QFile::remove(lists.path(QStringLiteral("Countries.txt"))));
 
-    QSignalSpy choices(&lists.form, &TForm2::countryChoicesChanged);
+    QSignalSpy choices(&lists.form, &CityLists::countryChoicesChanged);
     QCOMPARE(lists.form.LoadCountries(), 0);
     QVERIFY(lists.form.lastError().isEmpty());   // a missing file is no error
     QCOMPARE(lists.form.MemTableEh_C->totalRecordCount(), 0);
@@ -306,7 +306,7 @@ void TestListFiles::unreadableCountryFileIsReported()
     QVERIFY(QFile::remove(lists.path(QStringLiteral("Countries.txt"))));
     QVERIFY(QDir(lists.dir.path()).mkdir(QStringLiteral("Countries.txt")));
 
-    QSignalSpy choices(&lists.form, &TForm2::countryChoicesChanged);
+    QSignalSpy choices(&lists.form, &CityLists::countryChoicesChanged);
     QCOMPARE(lists.form.LoadCountries(), 0);
     const QString reason = reasonAfterPath(lists.form.lastError(), lists.path(QStringLiteral("Countries.txt")));
     QVERIFY2(!reason.isEmpty(), qPrintable(lists.form.lastError()));

@@ -3,10 +3,10 @@
 // cached dots, the picture and the window's remembered place.
 
 #include "gamefixture.h"
-#include "kvel_04_map.h"
-#include "platform/cityfacts.h"
-#include "platform/mapcanvas.h"
-#include "platform/mapprojection.h"
+#include "map/kvel_04_map.h"
+#include "core/cityfacts.h"
+#include "map/mapcanvas.h"
+#include "map/mapprojection.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -52,7 +52,7 @@ QStringList routeText()
 
 int factIndex(const QString& city)
 {
-    const CityFacts& facts = Form2->Facts();
+    const CityFacts& facts = Form1->Lists().Facts();
     for (int i = 0; i < facts.count(); ++i)
         if (facts.at(i).city == city)
             return i;
@@ -113,7 +113,7 @@ void TestMap::mapOpenedBeforeTheListsLoadGetsTheWorldAfterwards()
 {
     GameFixture game(fixtureCountries(), fixtureCities(), GameFixture::Load::Later);
     writeListFile(game.path(u"CityFacts.txt"_s), fixtureFacts());
-    ShowMapWindow();   // the menu works before the first tick
+    Form1->N_MapClick();   // the menu works before the first tick
     QCOMPARE(Form4->Map->cityCount(), 0);
     Form1->Timer1Timer();
     QTRY_COMPARE(Form4->Map->cityCount(), fixtureFacts().size() - 1);
@@ -125,7 +125,7 @@ void TestMap::mapOpenedBeforeTheListsLoadGetsTheWorldAfterwards()
 void TestMap::routeFollowsTheGameAndClearsAtStart()
 {
     MapGame game;
-    ShowMapWindow();
+    Form1->N_MapClick();
     game.start();
     QVERIFY(routeText().isEmpty());
     game.play(u"Москва"_s);
@@ -158,7 +158,7 @@ void TestMap::mapOpenedMidGameShowsTheMovesSoFar()
     game.play(u"Калуга"_s);
     QCOMPARE(game.moves(), 4);
     QVERIFY(!Form4);
-    ShowMapWindow();
+    Form1->N_MapClick();
     QCOMPARE(routeText(), (QStringList{u"1 Москва P"_s, u"2 Архангельск C"_s, u"4 Астрахань C"_s}));
     QCOMPARE(Form4->unmappedCities(), QStringList{u"Калуга"_s});
     game.play(u"Ницца"_s);   // and goes on from there
@@ -170,7 +170,7 @@ void TestMap::mapOpenedMidGameShowsTheMovesSoFar()
 void TestMap::citiesWithoutAPlaceAreListed()
 {
     MapGame game;
-    ShowMapWindow();
+    Form1->N_MapClick();
     game.start();
     game.play(u"Москва"_s);
     game.play(u"Калуга"_s);
@@ -206,13 +206,13 @@ void TestMap::hoverFindsTheNearestCityOnly()
     QFETCH(QPointF, offset);
     QFETCH(QString, city);
     MapGame game;
-    ShowMapWindow();
+    Form1->N_MapClick();
     Form4->resize(900, 520);
     const QPointF place = onScreen(latitude, longitude);
     Form4->Map->zoomAt(place, zoom);
     QCOMPARE(Form4->Map->zoom(), zoom);
     const int found = Form4->Map->cityAt(onScreen(latitude, longitude) + offset);
-    QCOMPARE(found >= 0 ? Form2->Facts().at(found).city : QString(), city);
+    QCOMPARE(found >= 0 ? Form1->Lists().Facts().at(found).city : QString(), city);
 }
 
 // A point of the route covers the grey dots under it: the pointer on it finds the route's city,
@@ -220,28 +220,28 @@ void TestMap::hoverFindsTheNearestCityOnly()
 void TestMap::routePointsComeBeforeTheDotsTheyCover()
 {
     MapGame game;
-    ShowMapWindow();
+    Form1->N_MapClick();
     Form4->resize(900, 520);
     const QPointF tver = onScreen(56.8584, 35.9006), moscow = onScreen(55.7522, 37.6156);
     QVERIFY(QLineF(tver, moscow).length() < 5);   // a few pixels apart at the whole world
-    QCOMPARE(Form2->Facts().at(Form4->Map->cityAt(tver)).city, u"Тверь"_s);
+    QCOMPARE(Form1->Lists().Facts().at(Form4->Map->cityAt(tver)).city, u"Тверь"_s);
     game.start();
     game.play(u"Москва"_s);
-    QCOMPARE(Form2->Facts().at(Form4->Map->cityAt(tver)).city, u"Москва"_s);
+    QCOMPARE(Form1->Lists().Facts().at(Form4->Map->cityAt(tver)).city, u"Москва"_s);
     // Away from the route's points the dots answer as before.
-    QCOMPARE(Form2->Facts().at(Form4->Map->cityAt(onScreen(-33.8678, 151.2073))).city, u"Сидней"_s);
+    QCOMPARE(Form1->Lists().Facts().at(Form4->Map->cityAt(onScreen(-33.8678, 151.2073))).city, u"Сидней"_s);
     Form4->Map->zoomAt(moscow, 16.0);
-    QCOMPARE(Form2->Facts().at(Form4->Map->cityAt(onScreen(56.8584, 35.9006))).city, u"Тверь"_s);
+    QCOMPARE(Form1->Lists().Facts().at(Form4->Map->cityAt(onScreen(56.8584, 35.9006))).city, u"Тверь"_s);
 }
 
 void TestMap::toolTipNamesCountryRegionAndPopulation()
 {
     MapGame game;
-    ShowMapWindow();
+    Form1->N_MapClick();
     game.start();
     game.play(u"Москва"_s);
     // The hover must not move the city table's current record: the game's moves rely on it.
-    const int current = Form2->MemTableEh_T->currentRow();
+    const int current = Form1->Lists().MemTableEh_T->currentRow();
     QCOMPARE(Form4->cityToolTip(factIndex(u"Москва"_s)),
              u"Москва\nСтрана: Россия\nРегион: столица\nНаселение: 12\u00A0506\u00A0468\nХод 1: Игрок"_s);
     QCOMPARE(Form4->cityToolTip(factIndex(u"Архангельск"_s)),
@@ -249,7 +249,7 @@ void TestMap::toolTipNamesCountryRegionAndPopulation()
     QCOMPARE(Form4->cityToolTip(factIndex(u"Ницца"_s)), u"Ницца\nСтрана: Франция\nНаселение: 342\u00A0669"_s);
     // A country the country list does not know, a city the city list does not know.
     QCOMPARE(Form4->cityToolTip(factIndex(u"Сидней"_s)), u"Сидней\nНаселение: 4\u00A0627\u00A0345"_s);
-    QCOMPARE(Form2->MemTableEh_T->currentRow(), current);
+    QCOMPARE(Form1->Lists().MemTableEh_T->currentRow(), current);
     QVERIFY(Form4->cityToolTip(-1).isEmpty());
 
     // The pointer resting on Сидней shows its tooltip, resting on open sea shows none.
@@ -263,10 +263,10 @@ void TestMap::toolTipNamesCountryRegionAndPopulation()
     QHelpEvent onSea(QEvent::ToolTip, sea, Form4->Map->mapToGlobal(sea));
     QApplication::sendEvent(Form4->Map, &onSea);
     QTRY_VERIFY(!QToolTip::isVisible());
-    QVERIFY(Form4->cityToolTip(Form2->Facts().count()).isEmpty());
+    QVERIFY(Form4->cityToolTip(Form1->Lists().Facts().count()).isEmpty());
 
     // The region is read afresh: an edit of the city list shows at the next hover.
-    MemTable* cities = Form2->MemTableEh_T;
+    MemTable* cities = Form1->Lists().MemTableEh_T;
     cities->setFiltered(false);
     QVERIFY(cities->locate(u"CITY", u"Ницца"_s, MemTable::CaseInsensitive));
     cities->edit();
@@ -279,7 +279,7 @@ void TestMap::toolTipNamesCountryRegionAndPopulation()
 void TestMap::zoomKeepsThePointUnderThePointer()
 {
     MapGame game;
-    ShowMapWindow();
+    Form1->N_MapClick();
     Form4->resize(900, 520);
     MapCanvas* map = Form4->Map;
     const QPointF pointer(610, 140);
@@ -303,7 +303,7 @@ void TestMap::zoomKeepsThePointUnderThePointer()
 void TestMap::keysDoubleClickAndDrag()
 {
     MapGame game;
-    ShowMapWindow();
+    Form1->N_MapClick();
     Form4->resize(900, 520);
     MapCanvas* map = Form4->Map;
     QTest::keyClick(map, Qt::Key_Plus);
@@ -330,7 +330,7 @@ void TestMap::keysDoubleClickAndDrag()
 void TestMap::dotsAreDrawnOncePerZoomLevel()
 {
     MapGame game;
-    ShowMapWindow();
+    Form1->N_MapClick();
     Form4->resize(900, 520);
     MapCanvas* map = Form4->Map;
     map->zoomAt(QPointF(450, 200), 4.0);
@@ -358,7 +358,7 @@ void TestMap::dotsAreDrawnOncePerZoomLevel()
 void TestMap::pictureIsWrittenOrTheReasonShown()
 {
     MapGame game;
-    ShowMapWindow();
+    Form1->N_MapClick();
     Form4->resize(700, 450);
     game.start();
     game.play(u"Москва"_s);
@@ -381,7 +381,7 @@ void TestMap::pictureIsWrittenOrTheReasonShown()
 void TestMap::windowRemembersItsPlace()
 {
     MapGame game;   // its own settings folder
-    ShowMapWindow();
+    Form1->N_MapClick();
     // Beside the main window the first time, where the screen has room for it.
     const QRect free = Form1->screen()->availableGeometry();
     if (free.right() - Form1->frameGeometry().right() >= 600)
@@ -395,7 +395,7 @@ void TestMap::windowRemembersItsPlace()
     Form4->close();
     delete Form4;   // as at the end of a run
     QVERIFY(!Form4);
-    ShowMapWindow();
+    Form1->N_MapClick();
     QCOMPARE(Form4->geometry().size(), placed.size());
     QCOMPARE(Form4->geometry().topLeft(), placed.topLeft());
 
@@ -403,7 +403,7 @@ void TestMap::windowRemembersItsPlace()
     Form4->setGeometry(150, 170, 600, 360);
     QTRY_COMPARE(Form4->size(), QSize(600, 360));
     delete Form4;
-    ShowMapWindow();
+    Form1->N_MapClick();
     QCOMPARE(Form4->geometry(), QRect(150, 170, 600, 360));
 }
 

@@ -3,11 +3,11 @@
 // the statistics counted once per finished game and read back after a restart.
 
 #include "gamefixture.h"
-#include "kvel_04_map.h"
+#include "map/kvel_04_map.h"
 #include "kvel_05_stats.h"
-#include "platform/gamesettings.h"
-#include "platform/letters.h"
-#include "platform/replychooser.h"
+#include "core/gamesettings.h"
+#include "core/letters.h"
+#include "core/replychooser.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -60,8 +60,8 @@ void ticks(int n)
 
 void markUsed(const QString& city)
 {
-    QVERIFY2(Form2->MemTableEh_T->locate(u"CITY", city, MemTable::CaseInsensitive), qPrintable(city));
-    Form2->MarkCurrentCityUsed();
+    QVERIFY2(Form1->Lists().MemTableEh_T->locate(u"CITY", city, MemTable::CaseInsensitive), qPrintable(city));
+    Form1->Lists().MarkCurrentCityUsed();
 }
 
 bool idle()
@@ -125,7 +125,7 @@ void TestOpponent::replyOfEachOpponent()
     QVERIFY(item);
     item->trigger();
     QVERIFY(item->isChecked());
-    Form2->Replies().setRandomSource([drawAtEnd](quint64 bound) { return drawAtEnd ? bound - 1 : 0; });
+    Form1->Lists().Replies().setRandomSource([drawAtEnd](quint64 bound) { return drawAtEnd ? bound - 1 : 0; });
     game.start();
     for (const QString& city : used)
         markUsed(city);
@@ -170,14 +170,14 @@ void TestOpponent::listsWindowEditsReachTheOpponent()
     choice(Form1->N_OpponentChoice, u"Знаток"_s)->trigger();
     game.start();
     // As the lists window edits: a city deleted, another's used flag typed in; then it closes.
-    MemTable* cities = Form2->MemTableEh_T;
+    MemTable* cities = Form1->Lists().MemTableEh_T;
     QVERIFY(cities->locate(u"CITY", u"Астрахань"_s, MemTable::CaseInsensitive));
     cities->deleteRecord();
     QVERIFY(cities->locate(u"CITY", u"Архангельск"_s, MemTable::CaseInsensitive));
     cities->edit();
     cities->setValue(u"Used", 1);
     cities->post();
-    Form2->RebuildCityIndex();
+    Form1->Lists().RebuildCityIndex();
     game.play(u"Москва"_s);
     QCOMPARE(game.cell(2, 1), u"Анкона"_s);
 }

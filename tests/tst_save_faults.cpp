@@ -6,9 +6,9 @@
 // that stops root too.
 
 #include "support/filesizelimit.h"
-#include "kvel_000_str.h"
-#include "kvel_02_DB.h"
-#include "platform/memtable.h"
+#include "core/kvel_000_str.h"
+#include "core/citylists.h"
+#include "core/memtable.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,13 +57,13 @@ private slots:
     void failedSaveLosesNothing();
 
 private:
-    std::unique_ptr<TForm2> m_form;
+    std::unique_ptr<CityLists> m_form;
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
 void TestSaveFaults::initTestCase()
 {
-    m_form = std::make_unique<TForm2>();
+    m_form = std::make_unique<CityLists>();
     m_form->MemTableEh_C->open();
     m_form->MemTableEh_T0->open();
     m_form->MemTableEh_T->open();

@@ -1,6 +1,6 @@
 // Word extraction, integer parsing and trimming as the list files use them.
 
-#include "kvel_000_str.h"
+#include "core/kvel_000_str.h"
 
 #include <QTest>
 

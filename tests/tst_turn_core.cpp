@@ -122,11 +122,11 @@ void TestTurnCore::appendMoveNumbersRowsAndKeepsAnEmptyLastRow()
 void TestTurnCore::programMoveTakesFirstFreeCityInFileOrder()
 {
     GameFixture game(fixtureCountries(), {u"1|ростов| у Дона "_s, u"0|Рязань|  на Оке"_s, u"3|Рим|"_s});
-    MemTable* cities = Form2->MemTableEh_T;
+    MemTable* cities = Form1->Lists().MemTableEh_T;
     QVERIFY(cities->locate(u"CITY", u"ростов"_s, MemTable::CaseInsensitive));
-    Form2->MarkCurrentCityUsed();
+    Form1->Lists().MarkCurrentCityUsed();
 
-    Form1->Edit_Letter->setText(u"Р"_s);
+    Form1->Session().setLetter(u"Р"_s);
     QString name;
     Form1->ProgramMove(name);
     QCOMPARE(name, u"Рязань"_s);
@@ -135,7 +135,7 @@ void TestTurnCore::programMoveTakesFirstFreeCityInFileOrder()
     QVERIFY(game.isUsed(u"Рязань"_s));
     QVERIFY(!game.isUsed(u"Рим"_s));
 
-    Form1->Edit_Letter->setText(u"Р"_s);
+    Form1->Session().setLetter(u"Р"_s);
     Form1->ProgramMove(name);
     QCOMPARE(name, u"Рим"_s);
     QCOMPARE(game.logRow(2), u"2|Рим|Италия|Программа|"_s);
@@ -145,13 +145,13 @@ void TestTurnCore::programMoveWithoutCandidateChangesNothing()
 {
     GameFixture game;
     Form1->AppendMove(u"Москва"_s, u"Россия"_s, u"Игрок"_s, u"столица"_s);
-    Form1->Edit_Letter->setText(u"Щ"_s);
+    Form1->Session().setLetter(u"Щ"_s);
     QString name = u"прежнее"_s;
     Form1->ProgramMove(name);
     QVERIFY(name.isEmpty());
     QCOMPARE(game.letter(), u"Щ"_s);
     QCOMPARE(game.moves(), 1);
-    QCOMPARE(Form2->MemTableEh_T->recordCount(), fixtureCities().size());   // nothing marked used
+    QCOMPARE(Form1->Lists().MemTableEh_T->recordCount(), fixtureCities().size());   // nothing marked used
 }
 
 void TestTurnCore::replicateChar()

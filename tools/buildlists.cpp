@@ -1,8 +1,8 @@
 #include "buildlists.h"
 
-#include "platform/memtable.h"
+#include "core/memtable.h"
 #include "listtext.h"
-#include "platform/cityname.h"
+#include "core/cityname.h"
 
 #include <QHash>
 #include <QSet>

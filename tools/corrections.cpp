@@ -1,7 +1,7 @@
 #include "corrections.h"
 
 #include "listtext.h"
-#include "platform/cityname.h"
+#include "core/cityname.h"
 
 #include <QDir>
 #include <QFile>

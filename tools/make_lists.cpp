@@ -14,7 +14,7 @@
 #include "isocountries.h"
 #include "isosubdivisions.h"
 #include "listtext.h"
-#include "platform/textfile.h"
+#include "core/textfile.h"
 
 #include <QDir>
 #include <QLocale>

@@ -1,6 +1,6 @@
 // The generator's text rules: which names a list may carry and how notes are made safe.
 
-#include "platform/memtable.h"
+#include "core/memtable.h"
 #include "listtext.h"
 
 #include <QLocale>

@@ -12,10 +12,10 @@
 // message box came up (a list could not be read), which would otherwise wait for an answer;
 // 5 when --facts found no facts.
 
-#include "kvel_000_str.h"
+#include "core/kvel_000_str.h"
 #include "kvel_01_main.h"
-#include "kvel_02_DB.h"
-#include "platform/cityfacts.h"
+#include "core/citylists.h"
+#include "core/cityfacts.h"
 
 #include "startup_end.h"
 
@@ -38,7 +38,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::EnabledChange && watched == Form1->SB_start && Form1->SB_start->isEnabled()) {
-            if (m_withFacts && Form2->Facts().count() == 0) {
+            if (m_withFacts && Form1->Lists().Facts().count() == 0) {
                 std::fprintf(stderr, "startup_game: no facts were loaded\n");
                 endNow(5);
             }

@@ -1,6 +1,6 @@
 // The facts table: reading its lines and finding a city however its name is written.
 
-#include "platform/cityfacts.h"
+#include "core/cityfacts.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 // The shared name rules: when two names are one city, and what a stored name or note may hold.
 
-#include "platform/cityname.h"
+#include "core/cityname.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // What the game remembers across runs: the opponent, the time per move and the statistics, in a
 // temporary configuration folder; a file that cannot be read or holds nonsense gives the defaults.
 
-#include "platform/gamesettings.h"
+#include "core/gamesettings.h"
 #include "support/files.h"
 
 #include <QDir>

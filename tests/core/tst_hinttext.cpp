@@ -1,6 +1,6 @@
 // The hint's text: numbers grouped as Russian writes them, noun and verb agreeing with the number.
 
-#include "platform/hinttext.h"
+#include "core/hinttext.h"
 
 #include <QTest>
 

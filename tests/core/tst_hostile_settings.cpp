@@ -2,7 +2,7 @@
 // Each must give a valid setting for every value (the file's where it makes sense, else the
 // default), leave the values after the damage readable, and be made whole by the next write.
 
-#include "platform/gamesettings.h"
+#include "core/gamesettings.h"
 #include "support/files.h"
 #include "support/scaledown.h"
 

@@ -1,9 +1,9 @@
 // The map's geometry: where the projection puts places, and the grid that finds the city under
 // the pointer.
 
-#include "platform/mapprojection.h"
-#include "platform/pointgrid.h"
-#include "platform/worldoutline.h"
+#include "map/mapprojection.h"
+#include "map/pointgrid.h"
+#include "map/worldoutline.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 // The record table: fields, walking, editing, the used-city filter and locate.
 
-#include "platform/cityname.h"
-#include "platform/memtable.h"
-#include "platform/memtable_index.h"
+#include "core/cityname.h"
+#include "core/memtable.h"
+#include "core/memtable_index.h"
 
 #include <QTest>
 

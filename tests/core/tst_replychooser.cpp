@@ -2,10 +2,10 @@
 // cities: a table of choices on a small list, and a long random run checked against a plain walk
 // over the table after every change of a used flag, append and reset.
 
-#include "platform/cityfacts.h"
-#include "platform/letters.h"
-#include "platform/memtable.h"
-#include "platform/replychooser.h"
+#include "core/cityfacts.h"
+#include "core/letters.h"
+#include "core/memtable.h"
+#include "core/replychooser.h"
 
 #include <QLocale>
 #include <QRandomGenerator>
@@ -20,7 +20,7 @@ Q_DECLARE_METATYPE(Opponent)
 namespace {
 
 // A city table as the game keeps it (free while Used <= 0, the filter on) with its facts and a
-// chooser that is told of every change, as TForm2 tells it.
+// chooser that is told of every change, as the city lists tell it.
 struct World {
     MemTable table;
     CityFacts facts;

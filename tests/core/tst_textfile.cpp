@@ -3,7 +3,7 @@
 
 #include "support/files.h"
 #include "support/filesizelimit.h"
-#include "platform/textfile.h"
+#include "core/textfile.h"
 
 #include <QDir>
 #include <QFile>

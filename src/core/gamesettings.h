@@ -1,0 +1,67 @@
+#pragma once
+// What the game remembers across runs, per user: the opponent, the time per move and the
+// statistics. They live in an INI file in the user's configuration folder, read once when the
+// object is made and written whenever a choice changes or a game ends. A file that cannot be read
+// or holds nonsense gives the defaults, value by value; a file that cannot be written loses only
+// the changes of this run.
+
+#include "core/replychooser.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class QSettings;
+
+struct GameStats {
+    int games = 0;          // games that ended with a verdict
+    int playerWins = 0;
+    int programWins = 0;
+    int undecided = 0;
+    int longestGame = 0;    // moves of both sides
+    int hints = 0;
+
+    bool operator==(const GameStats&) const = default;
+};
+
+enum class GameOutcome { Undecided, PlayerWon, ProgramWon };
+
+// The program's settings file, shared by everything the program remembers (the game's choices,
+// the statistics, the map window's place).
+std::unique_ptr<QSettings> OpenProgramSettings();
+
+class GameSettings {
+public:
+    GameSettings();
+
+    // The settings file: "<organization or application>/<application>.ini" under the user's
+    // configuration folder (QSettings::setPath moves it, as the tests do).
+    static QString filePath();
+
+    Opponent opponent() const { return m_opponent; }
+    void setOpponent(Opponent opponent);
+
+    // 0 (no limit) or one of MoveTimeChoices().
+    int secondsPerMove() const { return m_secondsPerMove; }
+    void setSecondsPerMove(int seconds);
+    static QList<int> MoveTimeChoices() { return {0, 15, 30, 60}; }
+
+    const GameStats& stats() const { return m_stats; }
+    // A hint is counted at once and written with the game it was taken in.
+    void countHint();
+    void countGame(GameOutcome outcome, int moves);
+    void resetStats();
+
+    // Whether the last write reached the file.
+    bool lastWriteFailed() const { return m_writeFailed; }
+
+private:
+    void read();
+    void write();
+
+    Opponent m_opponent = Opponent::ListOrder;
+    int m_secondsPerMove = 0;
+    GameStats m_stats;
+    bool m_writeFailed = false;
+};

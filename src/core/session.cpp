@@ -1,0 +1,295 @@
+#include "core/session.h"
+
+#include "core/citylists.h"
+#include "core/cityname.h"
+#include "core/gamesettings.h"
+#include "core/kvel_000_str.h"
+#include "core/letters.h"
+#include "core/memtable.h"
+
+namespace {
+
+QString verdictMessage(Mover lastMover)
+{
+    switch (lastMover) {
+    case Mover::Program:
+        return QStringLiteral("Стоп Игра! Победила программа!");
+    case Mover::Player:
+        return QStringLiteral("Стоп Игра! Вы победили!");
+    case Mover::Nobody:
+        break;
+    }
+    return QStringLiteral("Стоп Игра! Победитель неизвестен!");
+}
+
+}   // namespace
+
+GameSession::GameSession(CityLists& lists, GameSettings& settings, QObject* parent)
+    : QObject(parent), m_lists(lists), m_settings(settings)
+{
+}
+
+void GameSession::setState(GameState state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    emit stateChanged(state);
+}
+
+void GameSession::listsLoaded()
+{
+    if (m_state == GameState::Loading)
+        setState(GameState::Idle);
+}
+
+// --- game control
+
+QString GameSession::start(std::optional<qint64> limitSeconds)
+{
+    m_lastMover = Mover::Nobody;
+    m_letter.clear();
+    emit letterChanged(m_letter);
+    m_gameSeconds = 0;
+    emit gameSecondsChanged(0);
+    clearMoves();
+    // No half-begun game: without a usable limit the session stays idle, unless the game is not
+    // limited at all.
+    if (limitSeconds && *limitSeconds <= 0) {
+        setState(GameState::Idle);
+        return QStringLiteral("Не указано время игры...");
+    }
+    m_limit = limitSeconds;
+    m_lists.ResetUsedFlags();
+    m_gameCounts = true;
+    setState(GameState::Running);
+    restartMoveClock();
+    return QString();
+}
+
+void GameSession::togglePause()
+{
+    if (m_state == GameState::Running)
+        setState(GameState::Paused);
+    else if (m_state == GameState::Paused)
+        setState(GameState::Running);
+}
+
+void GameSession::stop()
+{
+    if (isPlaying())
+        verdictByLastMover();
+    if (m_state != GameState::Loading)
+        setState(GameState::Idle);
+}
+
+void GameSession::tick()
+{
+    if (m_state != GameState::Running)
+        return;
+    ++m_gameSeconds;
+    emit gameSecondsChanged(m_gameSeconds);
+    if (m_limit && m_gameSeconds >= *m_limit) {
+        stop();
+        return;
+    }
+    // The clock per move counts the game clock's seconds, so Pause stops it too.
+    if (m_moveSecondsLeft <= 0)
+        return;
+    setMoveSeconds(m_moveSecondsLeft - 1);
+    if (m_moveSecondsLeft == 0)
+        endGame(Mover::Program, QStringLiteral("Время на ход вышло! Победила программа!"));
+}
+
+// From Start and from each reply of the program the player has the chosen time; a choice made
+// during a move applies from the next one.
+void GameSession::restartMoveClock()
+{
+    setMoveSeconds(m_settings.secondsPerMove());
+}
+
+void GameSession::setMoveSeconds(int seconds)
+{
+    m_moveSecondsLeft = seconds;
+    emit moveSecondsChanged(seconds);
+}
+
+// Stop or the end of the game's time: whoever moved last wins.
+void GameSession::verdictByLastMover()
+{
+    countGame(m_lastMover);
+    emit gameEnded(m_lastMover, verdictMessage(m_lastMover));
+}
+
+// A game decided during play.
+void GameSession::endGame(Mover winner, const QString& message)
+{
+    countGame(winner);
+    emit gameEnded(winner, message);
+    setState(GameState::Idle);
+}
+
+// Counted once, whichever way the game ends.
+void GameSession::countGame(Mover winner)
+{
+    setMoveSeconds(0);
+    if (!m_gameCounts)
+        return;
+    m_gameCounts = false;
+    const GameOutcome outcome = winner == Mover::Nobody    ? GameOutcome::Undecided
+                                : winner == Mover::Program ? GameOutcome::ProgramWon
+                                                           : GameOutcome::PlayerWon;
+    m_settings.countGame(outcome, int(m_moves.size()));
+}
+
+// --- the turn
+
+int GameSession::findMove(const QString& city) const
+{
+    if (FoldedCityNameFirst(city) == 0)
+        return -1;
+    for (int i = 0; i < m_moves.size(); ++i) {
+        if (SameCityName(m_moves[i].city, city))
+            return i;
+    }
+    return -1;
+}
+
+void GameSession::appendMove(const GameMove& move)
+{
+    m_moves.append(move);
+    emit moveAppended(int(m_moves.size()) - 1, m_moves.last());
+}
+
+void GameSession::setLetterAfter(const QString& city)
+{
+    m_letter = NextLetterOf(city);
+    emit letterChanged(m_letter);
+}
+
+void GameSession::setLetter(const QString& letter)
+{
+    m_letter = UpperCase(TrimControl(letter));
+    emit letterChanged(m_letter);
+}
+
+void GameSession::clearMoves()
+{
+    m_moves.clear();
+    emit movesCleared();
+}
+
+QString GameSession::programMove()
+{
+    // A free city on the letter, as the chosen opponent picks it ("По порядку списка": the first
+    // in record order).
+    MemTable* cities = m_lists.MemTableEh_T;
+    if (!m_lists.LocateReply(m_settings.opponent(), m_letter))
+        return QString();
+    const QString name = TrimControl(cities->stringValue(u"CITY"));
+    if (name.isEmpty())
+        return name;
+    const int code = cities->intValue(u"CodeCounty");
+    const QString note = TrimControl(cities->stringValue(u"NOTE"));
+    setLetterAfter(name);
+    m_lists.MarkCurrentCityUsed();
+    appendMove({name, m_lists.CountryName(code), note, Side::Program});
+    return name;
+}
+
+// Every refusal comes before anything changes; from the acceptance of the player's city to the
+// end of the reply nothing waits for the player.
+PlayerMoveResult GameSession::playerMove(const QString& typed, bool trustPlayer, bool learning)
+{
+    PlayerMoveResult result;
+    // Cleaned as a stored name is (a pasted line break or '|' becomes a space), so that the log,
+    // the lookup and a learned city all see the same text.
+    const QString word = CleanStoredText(typed);
+    if (word.size() < 2)
+        return result;
+    // No letter is required for the first move of a game.
+    if (!m_letter.isEmpty() && !IsOnLetter(word, m_letter)) {
+        result.kind = PlayerMoveResult::Refused;
+        result.message = QStringLiteral("Ну, ты и Субъект !  Грамоте не обучен, что ли ?");
+        return result;
+    }
+    if (!m_lists.isOpen())
+        return result;
+    if (trustPlayer ? !acceptTrusted(word, &result) : !acceptNormal(word, learning, &result))
+        return result;
+    result.kind = PlayerMoveResult::Accepted;
+    reply();
+    return result;
+}
+
+bool GameSession::refuseRepeat(const QString& word, PlayerMoveResult* result) const
+{
+    result->repeatOf = findMove(word);
+    if (result->repeatOf < 0)
+        return false;
+    result->kind = PlayerMoveResult::Refused;
+    result->message = QStringLiteral("Такой город уже был !");
+    return true;
+}
+
+// Names are looked up as the same city (Орел for Орёл, a space for a hyphen); the log keeps the
+// word as the player typed it.
+bool GameSession::acceptNormal(const QString& word, bool learning, PlayerMoveResult* result)
+{
+    if (!m_lists.MemTableEh_T0->locate(u"CITY", word, MemTable::FoldedName)) {
+        if (learning) {
+            result->kind = PlayerMoveResult::Unknown;
+        } else {
+            result->kind = PlayerMoveResult::Refused;
+            result->message = QStringLiteral("А нет такого города и все тут !");
+        }
+        return false;
+    }
+    if (refuseRepeat(word, result))
+        return false;
+    MemTable* cities = m_lists.MemTableEh_T;   // filtered: free cities only
+    if (!cities->locate(u"CITY", word, MemTable::FoldedName)) {
+        result->kind = PlayerMoveResult::Refused;
+        result->message = QStringLiteral("Сбой в программе(1) !");
+        return false;
+    }
+    const int code = cities->intValue(u"CodeCounty");
+    const QString note = TrimControl(cities->stringValue(u"NOTE"));
+    setLetterAfter(word);
+    m_lists.MarkCurrentCityUsed();
+    m_lastMover = Mover::Player;
+    appendMove({word, m_lists.CountryName(code), note, Side::Player});
+    return true;
+}
+
+// Any word is taken; the tables only add country and note when they know the city, used or not.
+bool GameSession::acceptTrusted(const QString& word, PlayerMoveResult* result)
+{
+    if (refuseRepeat(word, result))
+        return false;
+    MemTable* cities = m_lists.MemTableEh_T;
+    cities->setFiltered(false);
+    QString country = QStringLiteral("???");
+    QString note = QStringLiteral("На совести Игрока...");
+    if (cities->locate(u"CITY", word, MemTable::FoldedName)) {
+        note = TrimControl(cities->stringValue(u"NOTE"));
+        country = m_lists.CountryName(cities->intValue(u"CodeCounty"));
+        m_lists.MarkCurrentCityUsed();
+    }
+    cities->setFiltered(true);
+    setLetterAfter(word);
+    m_lastMover = Mover::Player;
+    appendMove({word, country, note, Side::Player});
+    return true;
+}
+
+void GameSession::reply()
+{
+    if (!TrimControl(programMove()).isEmpty()) {
+        m_lastMover = Mover::Program;
+        restartMoveClock();
+        return;
+    }
+    // The program has no city on the letter: the player wins.
+    endGame(Mover::Player, QStringLiteral("Стоп игра. Программа проиграла..."));
+}
