@@ -11,7 +11,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -42,10 +41,7 @@ void TForm1::LearnCity(QString word)
     word = UpperFirst(word);
     if (!ExecuteCityInput(Dlg_City_Input, word))
         return;
-    const QString city = Dlg_City_Input->Edit_City->text();
-    const int code = Dlg_City_Input->CountryCode;
-    const QString note = Dlg_City_Input->Edit_Note->text();
-    if (!m_lists.AddCity(city, note, code)) {
+    if (!m_lists.AddCity(Dlg_City_Input->City(), Dlg_City_Input->Note(), Dlg_City_Input->CountryCode)) {
         ShowMessage(QStringLiteral("Ошибка !"), this);
         return;
     }

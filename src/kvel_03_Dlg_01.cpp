@@ -76,6 +76,16 @@ void TDlg_City_Input::setCountryChoices(const QStringList& items, int selected)
     CB_Country->setCurrentIndex(selected);
 }
 
+QString TDlg_City_Input::City() const
+{
+    return Edit_City->text();
+}
+
+QString TDlg_City_Input::Note() const
+{
+    return Edit_Note->text();
+}
+
 bool ExecuteCityInput(TDlg_City_Input* Dialog, const QString& Name)
 {
     if (!Dialog)

@@ -25,6 +25,10 @@ public:
 
     int CountryCode = 0;   // code of the country chosen at the last confirmation; 0 when none
 
+    // The city and note as the player confirmed them.
+    QString City() const;
+    QString Note() const;
+
 public slots:
     // Replaces the country choice list (items "code=name") and selects item `selected` (-1: none).
     void setCountryChoices(const QStringList& items, int selected);

@@ -1,6 +1,7 @@
 #include "core/gamesettings.h"
 
-#include <QCoreApplication>
+#include "core/settingstable.h"
+
 #include <QSettings>
 
 #include <limits>
@@ -10,13 +11,19 @@ namespace {
 
 const Opponent kOpponents[] = {Opponent::ListOrder, Opponent::Expert, Opponent::Random, Opponent::Cunning};
 
-// A whole number of zero or more, or 0.
-int count(const QSettings& file, const QString& key)
-{
-    bool ok = false;
-    const qlonglong value = file.value(key).toString().trimmed().toLongLong(&ok);
-    return ok && value >= 0 ? int(std::min<qlonglong>(value, std::numeric_limits<int>::max())) : 0;
-}
+// The statistics and the settings that keep them.
+struct StatSetting {
+    CountSetting setting;
+    int GameStats::*field;
+};
+const StatSetting kStatSettings[] = {
+    {ProgramSettings::games, &GameStats::games},
+    {ProgramSettings::playerWins, &GameStats::playerWins},
+    {ProgramSettings::programWins, &GameStats::programWins},
+    {ProgramSettings::undecided, &GameStats::undecided},
+    {ProgramSettings::longestGame, &GameStats::longestGame},
+    {ProgramSettings::hints, &GameStats::hints},
+};
 
 int plusOne(int value)
 {
@@ -37,15 +44,6 @@ QString OpponentKey(Opponent opponent)
 
 }   // namespace
 
-std::unique_ptr<QSettings> OpenProgramSettings()
-{
-    // QSettings needs an organization; main sets only the application's name.
-    const QString application = QCoreApplication::applicationName();
-    const QString organization = QCoreApplication::organizationName().isEmpty()
-                                     ? application : QCoreApplication::organizationName();
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, organization, application);
-}
-
 GameSettings::GameSettings()
 {
     read();
@@ -59,32 +57,24 @@ QString GameSettings::filePath()
 void GameSettings::read()
 {
     const auto file = OpenProgramSettings();
-    const QString opponent = file->value(QStringLiteral("game/opponent")).toString().trimmed();
+    const QString opponent = ReadSetting(*file, ProgramSettings::opponent);
     for (const Opponent o : kOpponents)
         if (opponent == OpponentKey(o))
             m_opponent = o;
-    const int seconds = count(*file, QStringLiteral("game/secondsPerMove"));
+    const int seconds = ReadSetting(*file, ProgramSettings::secondsPerMove);
     if (MoveTimeChoices().contains(seconds))
         m_secondsPerMove = seconds;
-    m_stats.games = count(*file, QStringLiteral("statistics/games"));
-    m_stats.playerWins = count(*file, QStringLiteral("statistics/playerWins"));
-    m_stats.programWins = count(*file, QStringLiteral("statistics/programWins"));
-    m_stats.undecided = count(*file, QStringLiteral("statistics/undecided"));
-    m_stats.longestGame = count(*file, QStringLiteral("statistics/longestGame"));
-    m_stats.hints = count(*file, QStringLiteral("statistics/hints"));
+    for (const StatSetting& stat : kStatSettings)
+        m_stats.*stat.field = ReadSetting(*file, stat.setting);
 }
 
 void GameSettings::write()
 {
     const auto file = OpenProgramSettings();
-    file->setValue(QStringLiteral("game/opponent"), OpponentKey(m_opponent));
-    file->setValue(QStringLiteral("game/secondsPerMove"), m_secondsPerMove);
-    file->setValue(QStringLiteral("statistics/games"), m_stats.games);
-    file->setValue(QStringLiteral("statistics/playerWins"), m_stats.playerWins);
-    file->setValue(QStringLiteral("statistics/programWins"), m_stats.programWins);
-    file->setValue(QStringLiteral("statistics/undecided"), m_stats.undecided);
-    file->setValue(QStringLiteral("statistics/longestGame"), m_stats.longestGame);
-    file->setValue(QStringLiteral("statistics/hints"), m_stats.hints);
+    WriteSetting(*file, ProgramSettings::opponent, OpponentKey(m_opponent));
+    WriteSetting(*file, ProgramSettings::secondsPerMove, m_secondsPerMove);
+    for (const StatSetting& stat : kStatSettings)
+        WriteSetting(*file, stat.setting, m_stats.*stat.field);
     file->sync();
     m_writeFailed = file->status() != QSettings::NoError;
 }

@@ -10,10 +10,6 @@
 #include <QList>
 #include <QString>
 
-#include <memory>
-
-class QSettings;
-
 struct GameStats {
     int games = 0;          // games that ended with a verdict
     int playerWins = 0;
@@ -27,9 +23,6 @@ struct GameStats {
 
 enum class GameOutcome { Undecided, PlayerWon, ProgramWon };
 
-// The program's settings file, shared by everything the program remembers (the game's choices,
-// the statistics, the map window's place).
-std::unique_ptr<QSettings> OpenProgramSettings();
 
 class GameSettings {
 public:

@@ -9,7 +9,7 @@
 #include "core/session.h"
 #include "core/cityfacts.h"
 #include "core/cityname.h"
-#include "core/gamesettings.h"
+#include "core/settingstable.h"
 #include "map/mapcanvas.h"
 #include "map/mapprojection.h"
 #include "core/memtable.h"
@@ -39,7 +39,6 @@ TForm4* Form4 = nullptr;
 namespace {
 
 const QString kPlayer = QStringLiteral("Игрок");
-const QString kGeometryKey = QStringLiteral("Map/geometry");   // as earlier versions stored it
 
 QString trimmedKey(const QString& cell) { return cell.trimmed(); }
 QString foldedKey(const QString& cell) { return FoldCityName(cell); }
@@ -103,7 +102,7 @@ TForm4::TForm4(CityLists& lists, GameSession& session, QWidget* mainWindow)
     // that picks them up once the tick is over.
     connect(&m_lists, &CityLists::countryChoicesChanged, this, [this] { QTimer::singleShot(0, this, &TForm4::syncWorld); });
 
-    const QByteArray geometry = OpenProgramSettings()->value(kGeometryKey).toByteArray();
+    const QByteArray geometry = ReadSetting(*OpenProgramSettings(), ProgramSettings::mapGeometry);
     if (geometry.isEmpty() || !restoreGeometry(geometry))
         placeBesideMainWindow();
     syncWorld();
@@ -150,7 +149,7 @@ void TForm4::placeBesideMainWindow()
 
 void TForm4::rememberGeometry() const
 {
-    OpenProgramSettings()->setValue(kGeometryKey, saveGeometry());
+    WriteSetting(*OpenProgramSettings(), ProgramSettings::mapGeometry, saveGeometry());
 }
 
 void TForm4::showEvent(QShowEvent* event)
