@@ -202,6 +202,8 @@ QString GameSession::programMove()
 PlayerMoveResult GameSession::playerMove(const QString& typed, bool trustPlayer, bool learning)
 {
     PlayerMoveResult result;
+    if (m_state != GameState::Running)
+        return result;
     // Cleaned as a stored name is (a pasted line break or '|' becomes a space), so that the log,
     // the lookup and a learned city all see the same text.
     const QString word = CleanStoredText(typed);
