@@ -539,7 +539,8 @@ void TestForm2Window::cellTextIsChecked()
     QCOMPARE(m_lists->MemTableEh_T->state(), MemTable::State::Browse);
     if (!message.isEmpty())
         QTRY_COMPARE(answerer.messages(), QStringList{message});
-    QTest::qWait(20);
+    // Refusals are posted: once every posted event has been handled, a second one would have shown.
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(answerer.messages(), message.isEmpty() ? QStringList() : QStringList{message});
 }
 

@@ -340,7 +340,9 @@ void TestListFiles::preparedReadsAreTakenWhileTheFilesStand()
     QCOMPARE(lists.form.LoadFacts(), 1);
     QCOMPARE(lists.form.Facts().population(u"Тула"), qint64(1));
 
+    // The files change once the reads are done: the loads must see that and read them again.
     lists.form.PrepareLists();
+    lists.form.FinishPreparedLists();
     QVERIFY(lists.put(QStringLiteral("Cities.txt"), "7|\xd2\xe2\xe5\xf0\xfc\r\n7|\xce\xf0\xb8\xeb\r\n"));
     QVERIFY(lists.put(QStringLiteral("CityFacts.txt"), "643|\xd2\xe2\xe5\xf0\xfc|2\r\n643|\xce\xf0\xe5\xeb|3\r\n"));
     QCOMPARE(lists.form.LoadCities(), 2);
@@ -349,6 +351,7 @@ void TestListFiles::preparedReadsAreTakenWhileTheFilesStand()
     QCOMPARE(lists.form.Facts().population(u"Орёл"), qint64(3));
 
     lists.form.PrepareLists();
+    lists.form.FinishPreparedLists();
     QTemporaryDir other;
     ProgramDir = other.path() + u'/';
     QCOMPARE(lists.form.LoadCities(), 0);

@@ -367,6 +367,12 @@ void CityLists::PrepareLists()
     });
 }
 
+void CityLists::FinishPreparedLists()
+{
+    if (m_prepared)
+        m_prepared->finished();
+}
+
 int CityLists::LoadCities()
 {
     m_lastError.clear();

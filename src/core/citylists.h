@@ -44,6 +44,8 @@ public:
     // the program folder or a file changed meanwhile). The main window starts it once it is on
     // screen: the wait for the first tick of the clock is spent reading.
     void PrepareLists();
+    // Waits until the reads PrepareLists started are done (the next loads wait for them anyway).
+    void FinishPreparedLists();
     const CityFacts& Facts() const { return *m_facts; }
 
     // Appends a new city to the city index and the city table; false when the name is empty
