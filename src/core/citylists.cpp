@@ -489,15 +489,8 @@ void CityLists::RebuildCityIndex()
 
 bool CityLists::LocateReply(Opponent mode, const QString& Letter)
 {
-    // The chooser follows every change of a used flag; should it ever disagree with the table,
-    // the table is right and the chooser reads it again.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const int row = m_replies->choose(mode, Letter);
-        if (row < 0)
-            return false;
-        if (MemTableEh_T->setCurrentRow(row) && IsOnLetter(MemTableEh_T->stringValue(u"CITY"), Letter))
-            return true;
-        m_replies->invalidate();
-    }
-    return false;
+    // The chooser is told of every change of a used flag made here, and reads the table afresh
+    // after the lists window has edited it (RebuildCityIndex): its city is a free one.
+    const int row = m_replies->choose(mode, Letter);
+    return row >= 0 && MemTableEh_T->setCurrentRow(row);
 }
