@@ -1,6 +1,9 @@
 #pragma once
-// Shared routines: the program folder, word extraction and integer parsing for the list files,
-// the move log's grid sizing, and the program's message boxes.
+// Shared routines: the program folder, word extraction, the move log's grid sizing, and the
+// program's message boxes. The list files' own syntax, their integer fields included
+// (StrToIntDefTrim), is platform/textfile.h's, here for the windows that read a code as the lists do.
+
+#include "platform/textfile.h"
 
 #include <QChar>
 #include <QString>
@@ -18,9 +21,6 @@ QString TrimControl(const QString& s);
 
 // Word N (1-based) of S; runs of delimiters count as one separator, empty fields are not words.
 QString ExtractWord(const QString& S, int N, const QString& Delims, bool TrimFirst);
-
-// The integer S holds (decimal, or hexadecimal after $, x, X, 0x, 0X; 32-bit), else Default.
-qint32 StrToIntDefTrim(QStringView S, qint32 Default);
 
 // Upper-cases the whole string by the locale's rules.
 QString UpperCase(const QString& s);

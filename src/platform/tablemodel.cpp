@@ -18,6 +18,8 @@
 
 namespace {
 
+// A number the player types into a cell: plain decimal, and a cell left empty is 0. What a list
+// file's field may hold (StrToIntDefTrim) is a rule for reading the files, not for editing.
 bool parseInteger(const QString& text, qint32* value)
 {
     const QString t = text.trimmed();
