@@ -212,7 +212,8 @@ private:
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(MemTable::LocateOptions)
 
-// Case-insensitive equality and ordering as the tables use them.
+// Case-insensitive equality and ordering as the tables use them. SameTextIgnoringCase is the one
+// comparison of text ignoring case: the tables, their indexes and the letter check all use it.
 bool SameTextIgnoringCase(QStringView a, QStringView b);
 // Sorts ascending by the user locale's collation, ignoring case; equal items keep their order.
 void SortIgnoringCase(QStringList& items);
