@@ -79,7 +79,6 @@ public:
     void prior();
     void last();
     bool eof() const { return m_eof; }
-    bool bof() const { return m_bof; }
     int recordCount() const;                                   // visible records
     int totalRecordCount() const { return m_count; }
     int recNo() const;                                         // 0-based among visible, -1 none
@@ -189,7 +188,6 @@ private:
     State m_state = State::Inactive;
     int m_current = -1;                    // record position
     bool m_eof = true;
-    bool m_bof = true;
     QList<QVariant> m_buffer;              // the record being edited or inserted
     int m_sortField = -1;
 
