@@ -481,8 +481,7 @@ void showCurrentRecord(QTableView* view, const TableModel* model, bool* followin
     view->scrollTo(target);
 }
 
-} // namespace
-
+// Column widths from the fields' display widths; a title wider than that widens its column.
 void ApplyColumnWidths(QTableView* view, const TableModel* model)
 {
     const QFontMetrics cells(view->font());
@@ -498,6 +497,8 @@ void ApplyColumnWidths(QTableView* view, const TableModel* model)
         view->setColumnWidth(c, std::max(width, title));
     }
 }
+
+} // namespace
 
 void SetupRecordGrid(QTableView* view, TableModel* model)
 {
