@@ -5,6 +5,7 @@
 //   2: ExtractWord must agree with a split that drops empty fields.
 
 #include "core/kvel_000_str.h"
+#include "core/textfile.h"
 
 #include <QString>
 #include <QStringList>

@@ -72,6 +72,8 @@ bool ParsePlace(const RawLine& raw, int at, int population, PlaceKey* key, QStri
     key->countryCode = raw.fields[at];
     key->sourceName = raw.fields[at + 1];
     if (population < raw.fields.size()) {
+        // A GeoNames population, unsigned decimal as GeoCity keeps it: no code of a list line, so
+        // not StrToIntDefTrim's rule.
         bool ok = false;
         const quint32 value = raw.fields[population].toUInt(&ok);
         if (!ok) {

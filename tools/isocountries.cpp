@@ -47,6 +47,7 @@ QList<IsoCountry> ReadIsoCountries(const QString& jsonPath, QString* error)
     for (const QJsonValue& value : entries) {
         const QJsonObject entry = value.toObject();
         IsoCountry country;
+        // ISO 3166-1's three decimal digits ("004"), from the catalogue, not from a list line.
         country.numeric = entry.value(QStringLiteral("numeric")).toString().toInt();
         country.alpha2 = entry.value(QStringLiteral("alpha_2")).toString();
         country.name = IsoTranslated(Domain, entry.value(QStringLiteral("name")).toString());

@@ -7,7 +7,6 @@
 #include "isocountries.h"
 #include "isosubdivisions.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>

@@ -4,7 +4,6 @@
 #include "core/textfile.h"
 
 #include <charconv>
-#include <limits>
 #include <type_traits>
 #include <utility>
 
@@ -13,7 +12,9 @@ namespace {
 constexpr int kFields = 5;
 
 // A number as QStringView::toDouble and toLongLong read it in the C locale, without their cost,
-// which was most of the load: ASCII only, an optional sign, nothing after the number.
+// which was most of the load: ASCII only, an optional sign, nothing after the number. Only for
+// the population (64-bit) and the coordinates (decimal fractions), which no 32-bit list field
+// holds; the country code is StrToIntDefTrim's, as in every list.
 template <class Number> Number number(QStringView text, bool* ok)
 {
     char ascii[64];
@@ -127,14 +128,12 @@ bool ParseFactLine(QStringView raw, CityFact* fact)
     if (fields < 2)
         return false;
     CityFact out;
-    bool ok = false;
-    const qint64 code = number<qint64>(TrimmedOfControls(f[0]), &ok);
-    out.countryCode = ok && code >= std::numeric_limits<qint32>::min() && code <= std::numeric_limits<qint32>::max()
-                          ? qint32(code) : 0;
+    out.countryCode = StrToIntDefTrim(f[0], 0);   // read as the country and city lists read it
     out.city = CleanStoredText(f[1]);
     if (out.city.isEmpty())
         return false;
     if (fields > 2) {
+        bool ok = false;
         const qint64 population = number<qint64>(TrimmedOfControls(f[2]), &ok);
         out.population = ok && population > 0 ? population : 0;
     }

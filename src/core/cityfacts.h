@@ -53,6 +53,7 @@ private:
 
 // One line of the facts file, "country code|city|population|latitude|longitude", with the list
 // files' syntax (trimmed; empty lines and comments starting with *, / or ; skipped; TAB or | between
-// fields, empty fields not counted). False for a line that gives no city. A population that is not
-// a whole number of zero or more reads 0; coordinates out of range or unreadable read as none.
+// fields, empty fields not counted; the country code by StrToIntDefTrim, 0 when it reads as none).
+// False for a line that gives no city. A population that is not a whole number of zero or more
+// reads 0; coordinates out of range or unreadable read as none.
 bool ParseFactLine(QStringView line, CityFact* fact);

@@ -15,6 +15,13 @@ Plural pluralOf(qint64 number)
     return Plural::Many;
 }
 
+// "1 город", "2 города", "5 городов", "21 город", "11 городов".
+QString CitiesCount(qint64 number)
+{
+    static const QString forms[] = {QStringLiteral("город"), QStringLiteral("города"), QStringLiteral("городов")};
+    return GroupedNumber(number) + QLatin1Char(' ') + forms[int(pluralOf(number))];
+}
+
 }   // namespace
 
 QString GroupedNumber(qint64 number)
@@ -27,12 +34,6 @@ QString GroupedNumber(qint64 number)
         grouped += digits[i];
     }
     return number < 0 ? QLatin1Char('-') + grouped : grouped;
-}
-
-QString CitiesCount(qint64 number)
-{
-    static const QString forms[] = {QStringLiteral("город"), QStringLiteral("города"), QStringLiteral("городов")};
-    return GroupedNumber(number) + QLatin1Char(' ') + forms[int(pluralOf(number))];
 }
 
 QString HintText(QStringView letter, qint64 freeCities, QStringView example)

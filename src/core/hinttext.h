@@ -8,9 +8,6 @@
 // 1244 → "1 244" (the space is U+00A0).
 QString GroupedNumber(qint64 number);
 
-// "1 город", "2 города", "5 городов", "21 город", "11 городов".
-QString CitiesCount(qint64 number);
-
 // «На букву «К» осталось 1 244 города. Например: Казань»; an empty letter is the first move of
 // a game, when any city will do; an empty example is left out.
 QString HintText(QStringView letter, qint64 freeCities, QStringView example);

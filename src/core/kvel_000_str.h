@@ -1,5 +1,9 @@
 #pragma once
-// Shared text routines: the program folder, word extraction and integer parsing for the list files.
+// Shared text routines: the program folder and word extraction. The list files' own syntax, their
+// integer fields included (StrToIntDefTrim), is core/textfile.h's, here for the windows that read
+// a code as the lists do.
+
+#include "core/textfile.h"
 
 #include <QChar>
 #include <QString>
@@ -15,8 +19,6 @@ QString TrimControl(const QString& s);
 // Word N (1-based) of S; runs of delimiters count as one separator, empty fields are not words.
 QString ExtractWord(const QString& S, int N, const QString& Delims, bool TrimFirst);
 
-// The integer S holds (decimal, or hexadecimal after $, x, X, 0x, 0X; 32-bit), else Default.
-qint32 StrToIntDefTrim(QStringView S, qint32 Default);
 
 // Upper-cases the whole string by the locale's rules.
 QString UpperCase(const QString& s);

@@ -1,6 +1,7 @@
 #include "core/letters.h"
 
 #include "core/cityname.h"
+#include "core/memtable.h"
 
 #include <QLocale>
 
@@ -63,5 +64,5 @@ bool IsSingleCharacter(QStringView letter)
 bool IsOnLetter(QStringView name, QStringView letter)
 {
     return !letter.isEmpty() && CaseFoldedFirst(name) == CaseFoldedFirst(letter)
-           && name.left(letter.size()).compare(letter, Qt::CaseInsensitive) == 0;
+           && SameTextIgnoringCase(name.left(letter.size()), letter);
 }

@@ -120,7 +120,7 @@ void MemTable::emptyTable()
     m_sortDirty = false;
     dropIndexes();
     m_current = -1;
-    m_eof = m_bof = true;
+    m_eof = true;
     changed();
 }
 
@@ -212,7 +212,6 @@ void MemTable::first()
     autoPost();
     ensureSorted();
     m_current = nextVisible(0, 1);
-    m_bof = true;
     m_eof = m_current < 0;
 }
 
@@ -222,7 +221,6 @@ void MemTable::last()
     ensureSorted();
     m_current = nextVisible(m_count - 1, -1);
     m_eof = true;
-    m_bof = m_current < 0;
 }
 
 void MemTable::next()
@@ -236,7 +234,6 @@ void MemTable::next()
         m_current = r;
         m_eof = false;
     }
-    m_bof = false;
 }
 
 void MemTable::prior()
@@ -244,12 +241,8 @@ void MemTable::prior()
     autoPost();
     ensureSorted();
     const int r = m_current < 0 ? -1 : nextVisible(m_current - 1, -1);
-    if (r < 0) {
-        m_bof = true;
-    } else {
+    if (r >= 0)
         m_current = r;
-        m_bof = false;
-    }
     m_eof = false;
 }
 
@@ -260,7 +253,7 @@ bool MemTable::setCurrentRow(int row)
     if (row < 0 || row >= m_count || !visible(row))
         return false;
     m_current = row;
-    m_eof = m_bof = false;
+    m_eof = false;
     return true;
 }
 
@@ -275,7 +268,7 @@ void MemTable::resync()
     if (r < 0)
         r = nextVisible(from, -1);
     m_current = r;
-    m_eof = m_bof = r < 0;
+    m_eof = r < 0;
 }
 
 int MemTable::recordCount() const
@@ -308,7 +301,7 @@ bool MemTable::setRecNo(int visibleIndex)
             continue;
         if (n++ == visibleIndex) {
             m_current = r;
-            m_eof = m_bof = false;
+            m_eof = false;
             return true;
         }
     }
@@ -459,7 +452,7 @@ bool MemTable::locate(int field, const QVariant& key, LocateOptions options)
     if (r < 0)
         return false;
     m_current = r;
-    m_eof = m_bof = false;
+    m_eof = false;
     return true;
 }
 
@@ -652,7 +645,7 @@ void MemTable::insert()
     const int position = m_current < 0 ? m_count : m_current;
     insertBlankRow(position);
     m_current = position;
-    m_eof = m_bof = false;
+    m_eof = false;
     m_buffer.clear();
     for (int f = 0; f < fieldCount(); ++f)
         m_buffer.append(cell(position, f));
@@ -668,7 +661,7 @@ void MemTable::append()
     ensureSorted();
     insertBlankRow(m_count);
     m_current = m_count - 1;
-    m_eof = m_bof = false;
+    m_eof = false;
     m_buffer.clear();
     for (int f = 0; f < fieldCount(); ++f)
         m_buffer.append(cell(m_current, f));
@@ -754,7 +747,7 @@ void MemTable::deleteRecord()
     m_current = nextVisible(row, 1);
     if (m_current < 0)
         m_current = nextVisible(row - 1, -1);
-    m_eof = m_bof = m_current < 0;
+    m_eof = m_current < 0;
     changed();
 }
 
@@ -778,7 +771,7 @@ void MemTable::endAppend(int first)
     if (m_current < 0 && !m_sortDirty) {
         m_current = nextVisible(first, 1);
         if (m_current >= 0)
-            m_eof = m_bof = false;
+            m_eof = false;
     }
     changed();
 }

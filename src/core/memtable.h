@@ -79,7 +79,6 @@ public:
     void prior();
     void last();
     bool eof() const { return m_eof; }
-    bool bof() const { return m_bof; }
     int recordCount() const;                                   // visible records
     int totalRecordCount() const { return m_count; }
     int recNo() const;                                         // 0-based among visible, -1 none
@@ -189,7 +188,6 @@ private:
     State m_state = State::Inactive;
     int m_current = -1;                    // record position
     bool m_eof = true;
-    bool m_bof = true;
     QList<QVariant> m_buffer;              // the record being edited or inserted
     int m_sortField = -1;
 
@@ -212,7 +210,8 @@ private:
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(MemTable::LocateOptions)
 
-// Case-insensitive equality and ordering as the tables use them.
+// Case-insensitive equality and ordering as the tables use them. SameTextIgnoringCase is the one
+// comparison of text ignoring case: the tables, their indexes and the letter check all use it.
 bool SameTextIgnoringCase(QStringView a, QStringView b);
 // Sorts ascending by the user locale's collation, ignoring case; equal items keep their order.
 void SortIgnoringCase(QStringList& items);

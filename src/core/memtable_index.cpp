@@ -1,6 +1,7 @@
 #include "core/memtable_index.h"
 
 #include "core/cityname.h"
+#include "core/memtable.h"
 
 #include <algorithm>
 #include <bit>
@@ -11,11 +12,6 @@ size_t numberHash(qint32 v)
 {
     quint64 x = quint32(v) * 0x9E3779B97F4A7C15ull;
     return size_t(x ^ (x >> 32));
-}
-
-bool sameIgnoringCase(QStringView a, QStringView b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -109,7 +105,7 @@ int ExactIndex::findText(const std::vector<QString>& text, QStringView key, quin
     int sameCity = -1;
     const int ignoringCase = walk(hash, [&](int r) {
         const QString& value = text[size_t(r)];
-        if (sameIgnoringCase(value, key))
+        if (SameTextIgnoringCase(value, key))
             return visible(r);
         if (how == TextMatch::SameCity && sameCity < 0 && SameCityName(value, key) && visible(r))
             sameCity = r;
@@ -177,7 +173,7 @@ int LetterIndex::findPrefix(const std::vector<QString>& text, QStringView key, b
         if (it == m_letters.end())
             return -1;
         return firstIn(it->second, filtered, visible, [&](int r) {
-            return sameIgnoringCase(QStringView(text[size_t(r)]).left(key.size()), key);
+            return SameTextIgnoringCase(QStringView(text[size_t(r)]).left(key.size()), key);
         });
     }
     // A handful of letters at most fold alike (е and ё); each is searched, the first record wins.

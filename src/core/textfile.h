@@ -54,6 +54,11 @@ int SplitListLine(QStringView line, QStringView* fields, int wanted);
 // the rest of fields[] is left as it was.
 int SplitFields(QStringView line, QStringView* fields, int wanted);
 
+// The one rule for an integer field of a list line (a code in the country list, the city list and
+// the facts file alike): the integer S holds after trimming (TrimmedOfControls), in decimal or in
+// hexadecimal after $, x, X, 0x or 0X, with an optional sign; 32-bit; else Default.
+qint32 StrToIntDefTrim(QStringView S, qint32 Default);
+
 // The reason a file operation failed, as the player reads it: the common ones (no such file, no
 // access, a folder, disk full, file too large, read-only file system) in Russian, any other in the
 // system's words. `systemReason` is the system's text (QFileDevice::errorString, qt_error_string).

@@ -19,7 +19,6 @@ public:
     explicit DBNavigator(QWidget* parent = nullptr);
 
     void setDataSource(TableModel* model);
-    TableModel* dataSource() const { return m_model; }
     QToolButton* button(Button which) const { return m_buttons[size_t(which)]; }
 
 public slots:

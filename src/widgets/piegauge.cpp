@@ -57,13 +57,6 @@ PieGauge::PieGauge(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
-void PieGauge::setMinValue(int value)
-{
-    m_min = value;
-    m_max = std::max(m_max, m_min);
-    clampAndNotify(m_progress);
-}
-
 void PieGauge::setMaxValue(int value)
 {
     m_max = value;
@@ -91,7 +84,6 @@ void PieGauge::clampAndNotify(qint64 wanted)
         return;
     QAccessibleValueChangeEvent event(this, m_progress);
     QAccessible::updateAccessibility(&event);
-    emit progressChanged(m_progress);
 }
 
 int PieGauge::percentDone() const
@@ -111,12 +103,6 @@ void PieGauge::setBackColor(const QColor& color)
 void PieGauge::setForeColor(const QColor& color)
 {
     m_fore = color;
-    update();
-}
-
-void PieGauge::setShowText(bool on)
-{
-    m_showText = on;
     update();
 }
 
@@ -141,8 +127,6 @@ void PieGauge::paintEvent(QPaintEvent*)
         p.drawPath(slice);
     }
 
-    if (!m_showText)
-        return;
     // The text takes the opposite colour where it crosses the slice, so it stays readable.
     const QString text = QString::number(percent) + QLatin1Char('%');
     p.setPen(m_fore);

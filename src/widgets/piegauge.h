@@ -14,7 +14,6 @@ public:
     int minValue() const { return m_min; }
     int maxValue() const { return m_max; }
     int progress() const { return m_progress; }
-    void setMinValue(int value);
     void setMaxValue(int value);
     void setProgress(int value);
     void addProgress(int delta);
@@ -25,13 +24,8 @@ public:
     QColor foreColor() const { return m_fore; }
     void setBackColor(const QColor& color);
     void setForeColor(const QColor& color);
-    bool showText() const { return m_showText; }
-    void setShowText(bool on);
 
     QSize sizeHint() const override { return {94, 35}; }
-
-signals:
-    void progressChanged(int progress);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -44,5 +38,4 @@ private:
     int m_progress = 0;
     QColor m_back = Qt::white;
     QColor m_fore = Qt::black;
-    bool m_showText = true;
 };

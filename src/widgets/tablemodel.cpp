@@ -18,6 +18,8 @@
 
 namespace {
 
+// A number the player types into a cell: plain decimal, and a cell left empty is 0. What a list
+// file's field may hold (StrToIntDefTrim) is a rule for reading the files, not for editing.
 bool parseInteger(const QString& text, qint32* value)
 {
     const QString t = text.trimmed();
@@ -479,8 +481,7 @@ void showCurrentRecord(QTableView* view, const TableModel* model, bool* followin
     view->scrollTo(target);
 }
 
-} // namespace
-
+// Column widths from the fields' display widths; a title wider than that widens its column.
 void ApplyColumnWidths(QTableView* view, const TableModel* model)
 {
     const QFontMetrics cells(view->font());
@@ -496,6 +497,8 @@ void ApplyColumnWidths(QTableView* view, const TableModel* model)
         view->setColumnWidth(c, std::max(width, title));
     }
 }
+
+} // namespace
 
 void SetupRecordGrid(QTableView* view, TableModel* model)
 {

@@ -128,5 +128,3 @@ private:
 // display widths in the view's font, white cells, a record indicator in the row header, and the
 // view's current row and the table's current record following each other.
 void SetupRecordGrid(QTableView* view, TableModel* model);
-// Column widths from the fields' display widths; a title wider than that widens its column.
-void ApplyColumnWidths(QTableView* view, const TableModel* model);

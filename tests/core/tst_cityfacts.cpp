@@ -33,6 +33,7 @@ private slots:
         QTest::newRow("negative population") << "1|Икс|-5|1|2" << true << 1 << "Икс" << qint64(0) << 1.0 << 2.0;
         QTest::newRow("code past 32 bits") << "4294967939|Икс|+5|1|2" << true << 0 << "Икс" << qint64(5) << 1.0 << 2.0;
         QTest::newRow("bad code") << "x|Икс|5|1|2" << true << 0 << "Икс" << qint64(5) << 1.0 << 2.0;
+        QTest::newRow("hexadecimal code") << "$1A|Икс|5|1|2" << true << 26 << "Икс" << qint64(5) << 1.0 << 2.0;
         QTest::newRow("comment") << " ;643|Москва|1|2|3" << false << 0 << "" << qint64(0) << none << none;
         QTest::newRow("empty") << "   " << false << 0 << "" << qint64(0) << none << none;
         QTest::newRow("code only") << "643|" << false << 0 << "" << qint64(0) << none << none;

@@ -1,6 +1,7 @@
 // The shared name rules: when two names are one city, and what a stored name or note may hold.
 
 #include "core/cityname.h"
+#include "core/memtable.h"
 
 #include <QTest>
 
@@ -74,7 +75,7 @@ private slots:
                 continue;
             const QString name = QStringLiteral("а") + QChar(c) + QStringLiteral("б");
             for (const QString& other : {name.toUpper(), name.toLower(), name.toCaseFolded()})
-                if (name.compare(other, Qt::CaseInsensitive) == 0)
+                if (SameTextIgnoringCase(name, other))
                     QVERIFY2(FoldedCityNameHash(name) == FoldedCityNameHash(other), qPrintable(other));
         }
     }

@@ -73,7 +73,7 @@ struct World {
 
 bool onLetter(const QString& name, const QString& letter)
 {
-    return !letter.isEmpty() && QStringView(name).left(letter.size()).compare(letter, Qt::CaseInsensitive) == 0;
+    return !letter.isEmpty() && SameTextIgnoringCase(QStringView(name).left(letter.size()), letter);
 }
 
 QString plainNextLetter(const QString& name)

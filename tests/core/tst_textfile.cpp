@@ -1,5 +1,5 @@
 // Reading and writing whole text files: byte-order marks, Windows-1251, line ends, the NUL end,
-// the UTF-8 fallback and the atomic replacement.
+// the UTF-8 fallback and the atomic replacement; the fields of a list line and their integers.
 
 #include "support/files.h"
 #include "support/filesizelimit.h"
@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <cerrno>
+#include <limits>
 
 namespace {
 
@@ -35,6 +36,10 @@ const QByteArray kBomUtf8("\xEF\xBB\xBF", 3);
 const QByteArray kMoscow1251("\xCC\xEE\xF1\xEA\xE2\xE0 \xB8\xA8\xB9", 10);
 const QString kMoscow = QStringLiteral("Москва ёЁ№");
 
+constexpr qint32 kDefault = -77;   // distinct from every parsed value below, so a fallback shows
+constexpr qint32 kMax = std::numeric_limits<qint32>::max();
+constexpr qint32 kMin = std::numeric_limits<qint32>::min();
+
 #define VERIFY_SAYS_WHERE_AND_WHY(error, path)                                                      \
     do {                                                                                           \
         const QString reason_ = reasonAfterPath(error, path);                                      \
@@ -55,6 +60,9 @@ private slots:
     void splitLines();
     void splitFields_data();
     void splitFields();
+    void strToIntDefTrim_data();
+    void strToIntDefTrim();
+    void strToIntDefTrimReturnsTheGivenDefault();
 
     void readMissingFileSaysWhereAndWhy();
     void readDirectorySaysWhereAndWhy();
@@ -196,6 +204,87 @@ void TestTextFile::splitFields()
     for (int i = 0; i < count; ++i)
         got << found[i].toString();
     QCOMPARE(got, fields);
+}
+
+void TestTextFile::strToIntDefTrim_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint32>("expected");
+
+    // Decimal.
+    QTest::newRow("spaces around") << QStringLiteral("  12 ") << 12;
+    QTest::newRow("tab and control around") << QStringLiteral("\t12\x01") << 12;
+    QTest::newRow("zero") << QStringLiteral("0") << 0;
+    QTest::newRow("minus zero") << QStringLiteral("-0") << 0;
+    QTest::newRow("plus") << QStringLiteral("+5") << 5;
+    QTest::newRow("minus") << QStringLiteral("-3") << -3;
+    QTest::newRow("leading zeros") << QStringLiteral("007") << 7;
+    QTest::newRow("many leading zeros at the limit") << QStringLiteral("000000000002147483647") << kMax;
+    QTest::newRow("max") << QStringLiteral("2147483647") << kMax;
+    QTest::newRow("max + 1") << QStringLiteral("2147483648") << kDefault;
+    QTest::newRow("min") << QStringLiteral("-2147483648") << kMin;
+    QTest::newRow("min - 1") << QStringLiteral("-2147483649") << kDefault;
+    QTest::newRow("far beyond 64 bits") << QStringLiteral("184467440737095516160") << kDefault;
+    QTest::newRow("plus at max") << QStringLiteral("+2147483647") << kMax;
+
+    // Hexadecimal: every prefix, both letter cases.
+    QTest::newRow("$1F") << QStringLiteral("$1F") << 31;
+    QTest::newRow("$1f") << QStringLiteral("$1f") << 31;
+    QTest::newRow("x1F") << QStringLiteral("x1F") << 31;
+    QTest::newRow("X1F") << QStringLiteral("X1F") << 31;
+    QTest::newRow("0x1F") << QStringLiteral("0x1F") << 31;
+    QTest::newRow("0X1f") << QStringLiteral("0X1f") << 31;
+    QTest::newRow("$7FFFFFFF") << QStringLiteral("$7FFFFFFF") << kMax;
+    QTest::newRow("$80000000") << QStringLiteral("$80000000") << kMin;
+    QTest::newRow("$FFFFFFFF") << QStringLiteral("$FFFFFFFF") << -1;
+    QTest::newRow("-$1") << QStringLiteral("-$1") << -1;
+    QTest::newRow("-0x10") << QStringLiteral("-0x10") << -16;
+    QTest::newRow("-$FFFFFFFF negates -1") << QStringLiteral("-$FFFFFFFF") << 1;
+    QTest::newRow("+$10") << QStringLiteral("+$10") << 16;
+    QTest::newRow("9 significant digits") << QStringLiteral("$100000000") << kDefault;
+    QTest::newRow("9 digits, 8 significant") << QStringLiteral("$0FFFFFFFF") << -1;
+    QTest::newRow("many leading zeros") << QStringLiteral("0x0000000000000001") << 1;
+    QTest::newRow("hex zero") << QStringLiteral("$0") << 0;
+
+    // Everything else falls back.
+    QTest::newRow("empty") << QString() << kDefault;
+    QTest::newRow("blank") << QStringLiteral(" \t ") << kDefault;
+    QTest::newRow("letter after digits") << QStringLiteral("12a") << kDefault;
+    QTest::newRow("Cyrillic after a digit") << QStringLiteral("1д") << kDefault;
+    QTest::newRow("Cyrillic letter alone") << QStringLiteral("Москва") << kDefault;
+    QTest::newRow("inner space") << QStringLiteral("1 2") << kDefault;
+    QTest::newRow("decimal point") << QStringLiteral("12.0") << kDefault;
+    QTest::newRow("exponent") << QStringLiteral("1e3") << kDefault;
+    QTest::newRow("no-break space before") << QStringLiteral("\u00A012") << kDefault;
+    QTest::newRow("no-break space after") << QStringLiteral("12\u00A0") << kDefault;
+    QTest::newRow("full-width digits") << QStringLiteral("\uFF11\uFF12") << kDefault;
+    QTest::newRow("Arabic-Indic digit") << QStringLiteral("\u0661") << kDefault;
+    QTest::newRow("sign alone") << QStringLiteral("-") << kDefault;
+    QTest::newRow("plus alone") << QStringLiteral("+") << kDefault;
+    QTest::newRow("two signs") << QStringLiteral("--1") << kDefault;
+    QTest::newRow("$ alone") << QStringLiteral("$") << kDefault;
+    QTest::newRow("0x alone") << QStringLiteral("0x") << kDefault;
+    QTest::newRow("x alone") << QStringLiteral("x") << kDefault;
+    QTest::newRow("-$ alone") << QStringLiteral("-$") << kDefault;
+    QTest::newRow("sign after prefix") << QStringLiteral("$-1") << kDefault;
+    QTest::newRow("two prefixes") << QStringLiteral("$0x1") << kDefault;
+    QTest::newRow("hex digit in decimal") << QStringLiteral("1F") << kDefault;
+    QTest::newRow("not a hex digit") << QStringLiteral("$1G") << kDefault;
+    QTest::newRow("space after prefix") << QStringLiteral("$ 1") << kDefault;
+}
+
+void TestTextFile::strToIntDefTrim()
+{
+    QFETCH(QString, text);
+    QFETCH(qint32, expected);
+    QCOMPARE(StrToIntDefTrim(text, kDefault), expected);
+}
+
+void TestTextFile::strToIntDefTrimReturnsTheGivenDefault()
+{
+    QCOMPARE(StrToIntDefTrim(QStringLiteral("abc"), 0), 0);
+    QCOMPARE(StrToIntDefTrim(QStringLiteral("abc"), kMin), kMin);
+    QCOMPARE(StrToIntDefTrim(QStringLiteral("2147483648"), kMax), kMax);
 }
 
 void TestTextFile::readMissingFileSaysWhereAndWhy()
