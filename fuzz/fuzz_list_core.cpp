@@ -6,9 +6,10 @@
 // fuzz_list_files runs the same bytes through TForm2's own loaders and save (slower, with a window
 // class); this target reaches what those never ask of the tables: partial-key lookups under the
 // used-city filter as a game's moves make them, edits that move a record in a sorted table, and
-// lines a city list never holds (the save of any text, the facts lines).
+// lines a city list never holds (the save of any text, the facts lines, the aliases lines).
 
 #include "kvel_000_str.h"
+#include "platform/cityaliases.h"
 #include "platform/cityfacts.h"
 #include "platform/cityname.h"
 #include "platform/memtable.h"
@@ -339,6 +340,40 @@ void checkFacts(const QStringList& lines)
     }
 }
 
+// The same bytes as an aliases file: every line taken is an alias of its city, unless it only
+// respells the city's own name, names no city, or repeats an earlier alias.
+void checkAliases(const QByteArray& bytes, const QStringList& lines)
+{
+    CityAliases aliases;
+    aliases.setFileBytes(bytes);
+    if (aliases.count() > lines.size())
+        broken("more aliases than lines", QString::number(aliases.count()));
+    QSet<QString> seen;
+    QString alias;
+    QString city;
+    for (const QString& line : lines) {
+        if (!ParseAliasLine(line, &alias, &city))
+            continue;
+        if (CleanStoredText(alias) != alias || CleanStoredText(city) != city)
+            broken("an alias line's names are not clean stored text", line);
+        const QString key = FoldCityName(alias);
+        const QString cityKey = FoldCityName(city);
+        const QString listed = aliases.listedName(alias);
+        if (key.isEmpty() || cityKey.isEmpty() || key == cityKey) {
+            if (!seen.contains(key) && !listed.isEmpty())
+                broken("a city's own name is taken as its alias", line);
+            continue;
+        }
+        if (!seen.contains(key) && listed != city)
+            broken("an alias does not give its city", line);
+        if (listed.isEmpty())
+            broken("a read alias is not found", line);
+        seen.insert(key);
+    }
+    if (aliases.count() != seen.size())
+        broken("aliases counted", QStringLiteral("%1, expected %2").arg(aliases.count()).arg(seen.size()));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -378,6 +413,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     default:
         checkFacts(lines);
+        checkAliases(bytes, lines);
         break;
     }
     return 0;
