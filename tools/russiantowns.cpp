@@ -80,10 +80,13 @@ bool ReadGeoNamesExtract(const QString& path, QList<ExtractPlace>* places, QStri
     for (const TableRow& row : rows) {
         ExtractPlace place;
         bool ok[4] = {};
-        place.city.index = row.fields[0].toInt(&ok[0]);
+        // "-": a place of the newer package, which gives no id, Cyrillic names or population.
+        place.city.index = row.fields[0] == u'-' ? 0 : row.fields[0].toInt(&ok[0]);
+        ok[0] = ok[0] || row.fields[0] == u'-';
         place.city.countryCode = Russia;
         place.city.sourceName = row.fields[1];
-        place.names = row.fields[2].split(u',', Qt::SkipEmptyParts);
+        if (row.fields[2] != u'-')
+            place.names = row.fields[2].split(u',', Qt::SkipEmptyParts);
         place.city.latitude = row.fields[3].toDouble(&ok[1]);
         place.city.longitude = row.fields[4].toDouble(&ok[2]);
         place.city.population = row.fields[5].toUInt(&ok[3]);
@@ -148,9 +151,10 @@ bool KeepRussianTowns(QList<CorrectedPlace>* places, const RussianTownTables& ta
         }
     }
 
+    // By every name, the GeoNames one in Latin letters too: a town's line may give that one.
     QHash<QString, QList<const ExtractPlace*>> extractByName;
     for (const ExtractPlace& place : extract) {
-        QSet<QString> keys;
+        QSet<QString> keys{FoldCityName(place.city.sourceName)};
         for (const QString& name : place.names)
             keys.insert(FoldCityName(name));
         for (const QString& key : keys)

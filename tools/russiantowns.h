@@ -12,6 +12,7 @@
 //                        sources give it, where that is another: a former name, a longer form]
 // The extract (tools/geonames/ru-places.txt):
 //   GeoNames id|name|Cyrillic names, comma-separated|latitude|longitude|population|admin1 code
+// where "-" stands for an id and names the newer of its two packages does not give.
 
 #include "corrections.h"
 
@@ -62,7 +63,8 @@ struct RussianTownCounts {
 
 // Keeps of the places of Russia those that the towns table names (the name as FoldCityName
 // compares it, in the table's region), with the table's spelling and region; adds every town that
-// no place matched, from the extract (its most populous place of that name in that region) or
+// no place matched, from the extract (its most populous place of that name, Cyrillic or its
+// GeoNames name, in that region; the first of equals) or
 // without facts (no population, coordinates NaN). An empty towns table changes nothing. Fails,
 // naming the table line, when a place of Russia lies in a region the regions table does not know,
 // a regions line names a region that no place of the source has, or a town's line gives a source
