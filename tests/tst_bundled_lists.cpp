@@ -331,7 +331,8 @@ void TestBundledLists::everyCityHasItsFacts()
     const QList<QByteArray> lines = rawLines(readAll(dataFile(QStringLiteral("Cities.txt"))));
     QStringList listed;
     for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QString city = QStringDecoder("windows-1251").decode(lines[i]).section(u'|', 1, 1);
+        const QString line = QStringDecoder("windows-1251").decode(lines[i]);
+        const QString city = line.section(u'|', 1, 1);
         if (!unplacedTowns.contains(city))
             listed.append(city);
     }
