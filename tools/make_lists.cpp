@@ -218,8 +218,8 @@ int main(int argc, char** argv)
               .arg(russianRegions).arg(cities.size()).arg(share(russianRegions)));
     Print(QStringLiteral("facts: %1 of %2 cities (%3 %)").arg(withFacts).arg(cities.size()).arg(share(withFacts)));
     Print(PopulationCoverage(cities, populationFromTable));
-    Print(QStringLiteral("towns of Russia: %1 in the table, %2 listed under Россия (the rest share a name with a"
-                         " larger namesake); %3 placed by libgeonames, %4 by the GeoNames extract, %5 without facts: %6")
+    Print(QStringLiteral("towns of Russia: %1 in the table, %2 listed under Россия (the rest lose their name to a"
+                         " namesake); %3 placed by libgeonames, %4 by the GeoNames extract, %5 without facts: %6")
               .arg(townCounts.towns).arg(inRussia).arg(townCounts.fromSource).arg(townCounts.fromExtract)
               .arg(townCounts.unplaced.size()).arg(townCounts.unplaced.join(QStringLiteral(", "))));
     Print(QStringLiteral("non-towns of Russia dropped: %1: %2")
