@@ -20,6 +20,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -29,6 +30,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -340,15 +342,15 @@ void checkFacts(const QStringList& lines)
     }
 }
 
-// The same bytes as an aliases file: every line taken is an alias of its city, unless it only
-// respells the city's own name, names no city, or repeats an earlier alias.
+// The same bytes as an aliases file, against a model: of the lines read, the first that gives an
+// alias of another city counts; a line that only respells its city's own name, or names no city,
+// gives no alias.
 void checkAliases(const QByteArray& bytes, const QStringList& lines)
 {
     CityAliases aliases;
     aliases.setFileBytes(bytes);
-    if (aliases.count() > lines.size())
-        broken("more aliases than lines", QString::number(aliases.count()));
-    QSet<QString> seen;
+    QHash<QString, std::pair<QString, QString>> expected;   // folded alias -> alias, city
+    QStringList refused;
     QString alias;
     QString city;
     for (const QString& line : lines) {
@@ -358,20 +360,21 @@ void checkAliases(const QByteArray& bytes, const QStringList& lines)
             broken("an alias line's names are not clean stored text", line);
         const QString key = FoldCityName(alias);
         const QString cityKey = FoldCityName(city);
-        const QString listed = aliases.listedName(alias);
-        if (key.isEmpty() || cityKey.isEmpty() || key == cityKey) {
-            if (!seen.contains(key) && !listed.isEmpty())
-                broken("a city's own name is taken as its alias", line);
-            continue;
-        }
-        if (!seen.contains(key) && listed != city)
-            broken("an alias does not give its city", line);
-        if (listed.isEmpty())
-            broken("a read alias is not found", line);
-        seen.insert(key);
+        if (key.isEmpty() || cityKey.isEmpty() || key == cityKey)
+            refused.append(alias);
+        else if (!expected.contains(key))
+            expected.insert(key, {alias, city});
     }
-    if (aliases.count() != seen.size())
-        broken("aliases counted", QStringLiteral("%1, expected %2").arg(aliases.count()).arg(seen.size()));
+    if (aliases.count() != expected.size())
+        broken("aliases counted", QStringLiteral("%1, expected %2").arg(aliases.count()).arg(expected.size()));
+    for (const auto& [written, listed] : std::as_const(expected)) {
+        if (aliases.listedName(written) != listed)
+            broken("an alias does not give its city", written + u'|' + listed);
+    }
+    for (const QString& own : std::as_const(refused)) {
+        if (!expected.contains(FoldCityName(own)) && !aliases.listedName(own).isEmpty())
+            broken("a line without an alias gives one", own);
+    }
 }
 
 } // namespace
