@@ -6,9 +6,10 @@
 // fuzz_list_files runs the same bytes through the city lists' own loaders and save (slower, with a window
 // class); this target reaches what those never ask of the tables: partial-key lookups under the
 // used-city filter as a game's moves make them, edits that move a record in a sorted table, and
-// lines a city list never holds (the save of any text, the facts lines).
+// lines a city list never holds (the save of any text, the facts lines, the aliases lines).
 
 #include "core/kvel_000_str.h"
+#include "core/cityaliases.h"
 #include "core/cityfacts.h"
 #include "core/cityname.h"
 #include "core/memtable.h"
@@ -19,6 +20,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -28,6 +30,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -339,6 +342,41 @@ void checkFacts(const QStringList& lines)
     }
 }
 
+// The same bytes as an aliases file, against a model: of the lines read, the first that gives an
+// alias of another city counts; a line that only respells its city's own name, or names no city,
+// gives no alias.
+void checkAliases(const QByteArray& bytes, const QStringList& lines)
+{
+    CityAliases aliases;
+    aliases.setFileBytes(bytes);
+    QHash<QString, std::pair<QString, QString>> expected;   // folded alias -> alias, city
+    QStringList refused;
+    QString alias;
+    QString city;
+    for (const QString& line : lines) {
+        if (!ParseAliasLine(line, &alias, &city))
+            continue;
+        if (CleanStoredText(alias) != alias || CleanStoredText(city) != city)
+            broken("an alias line's names are not clean stored text", line);
+        const QString key = FoldCityName(alias);
+        const QString cityKey = FoldCityName(city);
+        if (key.isEmpty() || cityKey.isEmpty() || key == cityKey)
+            refused.append(alias);
+        else if (!expected.contains(key))
+            expected.insert(key, {alias, city});
+    }
+    if (aliases.count() != expected.size())
+        broken("aliases counted", QStringLiteral("%1, expected %2").arg(aliases.count()).arg(expected.size()));
+    for (const auto& [written, listed] : std::as_const(expected)) {
+        if (aliases.listedName(written) != listed)
+            broken("an alias does not give its city", written + u'|' + listed);
+    }
+    for (const QString& own : std::as_const(refused)) {
+        if (!expected.contains(FoldCityName(own)) && !aliases.listedName(own).isEmpty())
+            broken("a line without an alias gives one", own);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -378,6 +416,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     default:
         checkFacts(lines);
+        checkAliases(bytes, lines);
         break;
     }
     return 0;

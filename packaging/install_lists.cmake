@@ -9,7 +9,7 @@ block()
 # A relative --prefix is taken from the current folder, as file(INSTALL) does.
 get_filename_component(prefix "${CMAKE_INSTALL_PREFIX}" ABSOLUTE)
 set(dir "$ENV{DESTDIR}${prefix}/${cities_program_dir}")
-foreach(name Countries.txt Cities.txt CityFacts.txt)
+foreach(name Countries.txt Cities.txt CityFacts.txt CityAliases.txt)
   set(source "${cities_data_dir}/${name}")
   if(EXISTS "${dir}/${name}")
     message(STATUS "Kept (the player's list): ${dir}/${name}")

@@ -1,10 +1,12 @@
-// The country and city lists and the facts file shipped in data/, loaded through the game's own
-// loaders: their form, the figures a good list must reach, that every city has its facts, and that
-// a save leaves the city list as it is.
+// The country and city lists, the facts file and the aliases file shipped in data/, loaded through
+// the game's own loaders: their form, the figures a good list must reach, that every city has its
+// facts, that every alias names a listed city, and that a save leaves the city list as it is.
 
 #include "core/kvel_000_str.h"
 #include "core/citylists.h"
+#include "core/cityaliases.h"
 #include "core/cityfacts.h"
+#include "core/cityname.h"
 #include "core/memtable.h"
 
 #include <QFile>
@@ -89,6 +91,7 @@ private slots:
     void requiredLetterBeginsACity();
     void savingKeepsTheFileAsShipped();
     void everyCityHasItsFacts();
+    void aliasesNameListedCities();
 
 private:
     QTemporaryDir m_dir;
@@ -131,6 +134,7 @@ void TestBundledLists::fileForm_data()
     QTest::newRow("countries") << QStringLiteral("Countries.txt") << QStringLiteral("iso-codes");
     QTest::newRow("cities") << QStringLiteral("Cities.txt") << QStringLiteral("GeoNames");
     QTest::newRow("facts") << QStringLiteral("CityFacts.txt") << QStringLiteral("GeoNames");
+    QTest::newRow("aliases") << QStringLiteral("CityAliases.txt") << QStringLiteral("city-aliases.txt");
 }
 
 // Windows-1251 without a byte-order mark, CR LF after every line, a first comment naming the
@@ -216,8 +220,8 @@ void TestBundledLists::citiesAndTheirCountries()
             stray.append(t.stringValue(u"CITY"));
     });
     const int cities = m_form->MemTableEh_T->totalRecordCount();
-    QVERIFY2(cities >= 10500, qPrintable(QString::number(cities)));
-    QVERIFY2(inRussia >= 940, qPrintable(QString::number(inRussia)));
+    QVERIFY2(cities >= 12000, qPrintable(QString::number(cities)));
+    QVERIFY2(inRussia >= 1080, qPrintable(QString::number(inRussia)));
     QVERIFY2(stray.isEmpty(), qPrintable(stray.mid(0, 10).join(u", ")));
 }
 
@@ -291,12 +295,12 @@ void TestBundledLists::savingKeepsTheFileAsShipped()
 }
 
 // One facts line per city, of the same country, in the order of the city list, with a population
-// and coordinates on the globe: the map and the opponent's modes may rely on every bundled city.
+// and coordinates on the globe: the map and the opponent's modes rely on the bundled cities' facts.
+// The only exceptions are the few towns of Russia that no source places (make_lists names them).
 void TestBundledLists::everyCityHasItsFacts()
 {
     const CityFacts& facts = m_form->Facts();
-    QCOMPARE(facts.count(), m_form->MemTableEh_T->totalRecordCount());
-    QStringList missing, otherCountry, noPopulation, offTheGlobe;
+    QStringList missing, unplacedTowns, otherCountry, noPopulation, offTheGlobe;
     MemTable* cities = m_form->MemTableEh_T;
     const int cityField = cities->fieldIndex(u"CITY");
     const int codeField = cities->fieldIndex(u"CodeCounty");
@@ -304,7 +308,7 @@ void TestBundledLists::everyCityHasItsFacts()
         const QString city = cities->valueAt(row, cityField).toString();
         const CityFact* fact = facts.find(city);
         if (!fact) {
-            missing.append(city);
+            (cities->valueAt(row, codeField).toInt() == kRussia ? unplacedTowns : missing).append(city);
             continue;
         }
         if (fact->countryCode != cities->valueAt(row, codeField).toInt())
@@ -315,7 +319,9 @@ void TestBundledLists::everyCityHasItsFacts()
             || (fact->latitude == 0 && fact->longitude == 0))
             offTheGlobe.append(city);
     }
+    QCOMPARE(facts.count() + unplacedTowns.size(), m_form->MemTableEh_T->totalRecordCount());
     QVERIFY2(missing.isEmpty(), qPrintable(missing.mid(0, 10).join(u", ")));
+    QVERIFY2(unplacedTowns.size() <= 5, qPrintable(unplacedTowns.join(u", ")));
     QVERIFY2(otherCountry.isEmpty(), qPrintable(otherCountry.mid(0, 10).join(u", ")));
     QVERIFY2(offTheGlobe.isEmpty(), qPrintable(offTheGlobe.mid(0, 10).join(u", ")));
     // GeoNames lacks the population of a few places; at most 1 % may go without.
@@ -323,11 +329,43 @@ void TestBundledLists::everyCityHasItsFacts()
 
     // The two files list the cities alike, so a reader finds the same city on the same line.
     const QList<QByteArray> lines = rawLines(readAll(dataFile(QStringLiteral("Cities.txt"))));
-    QCOMPARE(lines.size() - 1, facts.count());
-    for (int i = 0; i < facts.count(); ++i) {
-        const QString line = QStringDecoder("windows-1251").decode(lines[i + 1]);
-        QCOMPARE(facts.at(i).city, line.section(u'|', 1, 1));
+    QStringList listed;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QString line = QStringDecoder("windows-1251").decode(lines[i]);
+        const QString city = line.section(u'|', 1, 1);
+        if (!unplacedTowns.contains(city))
+            listed.append(city);
     }
+    QCOMPARE(listed.size(), facts.count());
+    for (int i = 0; i < facts.count(); ++i)
+        QCOMPARE(facts.at(i).city, listed[i]);
+}
+
+// Every line of the aliases file is read, and each alias leads to a city of the list, never hides
+// one: a listed name typed by the player must stay that city.
+void TestBundledLists::aliasesNameListedCities()
+{
+    const QString path = dataFile(QStringLiteral("CityAliases.txt"));
+    CityAliases aliases;
+    QString error;
+    QVERIFY2(aliases.load(path, &error), qPrintable(error));
+    const int lines = dataLineCount(path);
+    QVERIFY(lines >= 20);
+    QCOMPARE(aliases.count(), lines);
+
+    QSet<QString> listed;
+    forEachRecord(m_form->MemTableEh_T, [&](MemTable& t) { listed.insert(FoldCityName(t.stringValue(u"CITY"))); });
+    QStringList strays, hiding;
+    for (const QByteArray& raw : rawLines(readAll(path)).mid(1)) {
+        const QString line = QStringDecoder("windows-1251").decode(raw);
+        const QString alias = line.section(u'|', 0, 0);
+        if (!listed.contains(FoldCityName(aliases.listedName(alias))))
+            strays.append(line);
+        if (listed.contains(FoldCityName(alias)))
+            hiding.append(line);
+    }
+    QVERIFY2(strays.isEmpty(), qPrintable(strays.join(u", ")));
+    QVERIFY2(hiding.isEmpty(), qPrintable(hiding.join(u", ")));
 }
 
 QTEST_MAIN(TestBundledLists)

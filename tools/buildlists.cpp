@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -97,7 +98,7 @@ QList<CityEntry> ChooseCities(const QList<CorrectedPlace>& places, const QList<C
         // The table writes a region as it should stand ("Огненная Земля" is a proper name, not a
         // land of kind), so only the other sources are brought to Russian capitalisation.
         const QString note = CleanNote(place.region.isEmpty() ? RussianRegionCase(region) : region);
-        Pick pick{{*code, place.name, note, city.population, city.latitude, city.longitude},
+        Pick pick{{*code, place.name, note, city.population, city.latitude, city.longitude, place.capital},
                   &place, &place, !place.region.isEmpty(), translated,
                   note.isEmpty() && !region.trimmed().isEmpty()};
 
@@ -165,6 +166,8 @@ QStringList FactLines(const QList<CityEntry>& cities)
 {
     QStringList lines;
     for (const CityEntry& city : cities) {
+        if (std::isnan(city.latitude) || std::isnan(city.longitude))
+            continue;
         lines.append(QString::number(city.code) + u'|' + city.name + u'|' + QString::number(city.population)
                      + u'|' + Degrees(city.latitude) + u'|' + Degrees(city.longitude));
     }

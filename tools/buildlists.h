@@ -22,8 +22,9 @@ struct CityEntry {
     QString name;
     QString note;
     quint32 population = 0;
-    double latitude = 0;
+    double latitude = 0;          // NaN, with no population: a town no source places
     double longitude = 0;
+    bool capital = false;
 };
 
 struct CityChoiceStats {
@@ -58,7 +59,8 @@ QList<CityEntry> ChooseCities(const QList<CorrectedPlace>& places, const QList<C
 QStringList CountryLines(const QList<CountryEntry>& countries);
 
 // The cities in the order the game saves them, and their lines in the city list and in the facts
-// file ("code|city|population|latitude|longitude"), in that same order.
+// file ("code|city|population|latitude|longitude"), in that same order; a city without
+// coordinates has no facts line.
 void SortLikeCityList(QList<CityEntry>& cities);
 QStringList CityLines(const QList<CityEntry>& cities);
 QStringList FactLines(const QList<CityEntry>& cities);

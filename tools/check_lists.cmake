@@ -7,7 +7,7 @@ execute_process(COMMAND "${make_lists}" "${out}" "${corrections}" RESULT_VARIABL
 if(failed)
   message(FATAL_ERROR "make_lists failed: ${problem}")
 endif()
-foreach(name Countries.txt Cities.txt CityFacts.txt)
+foreach(name Countries.txt Cities.txt CityFacts.txt CityAliases.txt)
   execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${out}/${name}" "${data}/${name}"
                   RESULT_VARIABLE differs)
   if(differs)

@@ -12,60 +12,17 @@
 
 namespace {
 
-struct RawLine {
-    TableLine line;
-    QStringList fields;
-};
-
-QString Problem(const TableLine& line, const QString& text)
-{
-    return line.where() + QStringLiteral(": ") + text;
-}
-
-// The lines of one table, split and trimmed, with between minFields and maxFields non-empty fields
-// (an optional last field may be absent).
-bool ReadTable(const QDir& dir, const QString& name, int minFields, int maxFields, QList<RawLine>* lines,
-               QString* error)
-{
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (!file.exists())
-        return true;
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("%1: %2").arg(path, file.errorString());
-        return false;
-    }
-    const QStringList text = QString::fromUtf8(file.readAll()).split(u'\n');
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QString trimmed = text[i].trimmed();
-        if (trimmed.isEmpty() || trimmed.startsWith(u'#'))
-            continue;
-        RawLine raw{{path, int(i + 1)}, trimmed.split(u'|')};
-        for (QString& field : raw.fields)
-            field = field.trimmed();
-        const bool emptyField = std::any_of(raw.fields.begin(), raw.fields.end(),
-                                            [](const QString& f) { return f.isEmpty(); });
-        if (raw.fields.size() < minFields || raw.fields.size() > maxFields || emptyField) {
-            *error = Problem(raw.line, QStringLiteral("expected %1 to %2 non-empty fields separated by '|': %3")
-                                           .arg(minFields).arg(maxFields).arg(trimmed));
-            return false;
-        }
-        lines->append(raw);
-    }
-    return true;
-}
-
-bool ParseCountryCode(const RawLine& raw, const QString& code, QString* error)
+bool ParseCountryCode(const TableRow& raw, const QString& code, QString* error)
 {
     const bool ok = code.size() == 2 && code.front().isUpper() && code.back().isUpper()
                     && code.front().unicode() < 128 && code.back().unicode() < 128;
     if (!ok)
-        *error = Problem(raw.line, QStringLiteral("\"%1\" is not an ISO 3166-1 alpha-2 code").arg(code));
+        *error = TableProblem(raw.line, QStringLiteral("\"%1\" is not an ISO 3166-1 alpha-2 code").arg(code));
     return ok;
 }
 
 // A place key from the fields at 'at' (code, source name) and the optional population at 'population'.
-bool ParsePlace(const RawLine& raw, int at, int population, PlaceKey* key, QString* error)
+bool ParsePlace(const TableRow& raw, int at, int population, PlaceKey* key, QString* error)
 {
     if (!ParseCountryCode(raw, raw.fields[at], error))
         return false;
@@ -77,7 +34,7 @@ bool ParsePlace(const RawLine& raw, int at, int population, PlaceKey* key, QStri
         bool ok = false;
         const quint32 value = raw.fields[population].toUInt(&ok);
         if (!ok) {
-            *error = Problem(raw.line, QStringLiteral("\"%1\" is not a population").arg(raw.fields[population]));
+            *error = TableProblem(raw.line, QStringLiteral("\"%1\" is not a population").arg(raw.fields[population]));
             return false;
         }
         key->population = value;
@@ -86,11 +43,11 @@ bool ParsePlace(const RawLine& raw, int at, int population, PlaceKey* key, QStri
 }
 
 // The Russian name a table gives, if the lists can carry it as it is.
-bool ParseName(const RawLine& raw, const QString& name, QString* error)
+bool ParseName(const TableRow& raw, const QString& name, QString* error)
 {
     if (CleanCityName(name) == name)
         return true;
-    *error = Problem(raw.line, QStringLiteral("\"%1\" is not a name in Russian letters the lists can carry").arg(name));
+    *error = TableProblem(raw.line, QStringLiteral("\"%1\" is not a name in Russian letters the lists can carry").arg(name));
     return false;
 }
 
@@ -113,7 +70,7 @@ public:
             m_lines.insert(key, line.number);
             return true;
         }
-        *error = Problem(line, QStringLiteral("%1 is given already at line %2").arg(key).arg(*known));
+        *error = TableProblem(line, QStringLiteral("%1 is given already at line %2").arg(key).arg(*known));
         return false;
     }
 
@@ -123,10 +80,46 @@ private:
 
 QString NoPlace(const TableLine& line, const PlaceKey& key)
 {
-    return Problem(line, QStringLiteral("no place %1 in the source").arg(KeyText(key)));
+    return TableProblem(line, QStringLiteral("no place %1 in the source").arg(KeyText(key)));
 }
 
 } // namespace
+
+QString TableProblem(const TableLine& line, const QString& text)
+{
+    return line.where() + QStringLiteral(": ") + text;
+}
+
+bool ReadTableRows(const QDir& dir, const QString& name, int minFields, int maxFields, QList<TableRow>* lines,
+                   QString* error)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        return false;
+    }
+    const QStringList text = QString::fromUtf8(file.readAll()).split(u'\n');
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QString trimmed = text[i].trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(u'#'))
+            continue;
+        TableRow raw{{path, int(i + 1)}, trimmed.split(u'|')};
+        for (QString& field : raw.fields)
+            field = field.trimmed();
+        const bool emptyField = std::any_of(raw.fields.begin(), raw.fields.end(),
+                                            [](const QString& f) { return f.isEmpty(); });
+        if (raw.fields.size() < minFields || raw.fields.size() > maxFields || emptyField) {
+            *error = TableProblem(raw.line, QStringLiteral("expected %1 to %2 non-empty fields separated by '|': %3")
+                                           .arg(minFields).arg(maxFields).arg(trimmed));
+            return false;
+        }
+        lines->append(raw);
+    }
+    return true;
+}
 
 bool PlaceKey::matches(const GeoCity& city) const
 {
@@ -142,12 +135,12 @@ bool ReadCorrectionTables(const QString& dirPath, CorrectionTables* tables, QStr
         *error = QStringLiteral("%1: no folder of correction tables there").arg(dirPath);
         return false;
     }
-    QList<RawLine> lines;
+    QList<TableRow> lines;
 
-    if (!ReadTable(dir, QStringLiteral("city-names.txt"), 3, 4, &lines, error))
+    if (!ReadTableRows(dir, QStringLiteral("city-names.txt"), 3, 4, &lines, error))
         return false;
     KeySeen names;
-    for (const RawLine& raw : lines) {
+    for (const TableRow& raw : lines) {
         NameCorrection c{raw.line, {}, raw.fields[2]};
         if (!ParsePlace(raw, 0, 3, &c.place, error) || !ParseName(raw, c.name, error)
             || !names.first(raw.line, KeyText(c.place), error))
@@ -156,9 +149,9 @@ bool ReadCorrectionTables(const QString& dirPath, CorrectionTables* tables, QStr
     }
 
     lines.clear();
-    if (!ReadTable(dir, QStringLiteral("city-drops.txt"), 3, 4, &lines, error))
+    if (!ReadTableRows(dir, QStringLiteral("city-drops.txt"), 3, 4, &lines, error))
         return false;
-    for (const RawLine& raw : lines) {
+    for (const TableRow& raw : lines) {
         DropCorrection c{raw.line, {}, raw.fields[2]};
         if (!ParsePlace(raw, 0, 3, &c.place, error))
             return false;
@@ -166,9 +159,9 @@ bool ReadCorrectionTables(const QString& dirPath, CorrectionTables* tables, QStr
     }
 
     lines.clear();
-    if (!ReadTable(dir, QStringLiteral("namesakes.txt"), 3, 4, &lines, error))
+    if (!ReadTableRows(dir, QStringLiteral("namesakes.txt"), 3, 4, &lines, error))
         return false;
-    for (const RawLine& raw : lines) {
+    for (const TableRow& raw : lines) {
         NamesakeWinner c{raw.line, raw.fields[0], {}};
         if (!ParseName(raw, c.name, error) || !ParsePlace(raw, 1, 3, &c.place, error))
             return false;
@@ -176,9 +169,9 @@ bool ReadCorrectionTables(const QString& dirPath, CorrectionTables* tables, QStr
     }
 
     lines.clear();
-    if (!ReadTable(dir, QStringLiteral("capitals.txt"), 2, 3, &lines, error))
+    if (!ReadTableRows(dir, QStringLiteral("capitals.txt"), 2, 3, &lines, error))
         return false;
-    for (const RawLine& raw : lines) {
+    for (const TableRow& raw : lines) {
         CapitalEntry c{raw.line, {}};
         if (!ParsePlace(raw, 0, 2, &c.place, error))
             return false;
@@ -186,15 +179,15 @@ bool ReadCorrectionTables(const QString& dirPath, CorrectionTables* tables, QStr
     }
 
     lines.clear();
-    if (!ReadTable(dir, QStringLiteral("regions.txt"), 3, 3, &lines, error))
+    if (!ReadTableRows(dir, QStringLiteral("regions.txt"), 3, 3, &lines, error))
         return false;
     KeySeen regions;
-    for (const RawLine& raw : lines) {
+    for (const TableRow& raw : lines) {
         if (!ParseCountryCode(raw, raw.fields[0], error)
             || !regions.first(raw.line, raw.fields[0] + u'|' + raw.fields[1], error))
             return false;
         if (!IsUsableRussianName(raw.fields[2])) {
-            *error = Problem(raw.line, QStringLiteral("\"%1\" is not a Russian region name a list line can carry")
+            *error = TableProblem(raw.line, QStringLiteral("\"%1\" is not a Russian region name a list line can carry")
                                            .arg(raw.fields[2]));
             return false;
         }
@@ -202,14 +195,14 @@ bool ReadCorrectionTables(const QString& dirPath, CorrectionTables* tables, QStr
     }
 
     lines.clear();
-    if (!ReadTable(dir, QStringLiteral("country-names.txt"), 2, 2, &lines, error))
+    if (!ReadTableRows(dir, QStringLiteral("country-names.txt"), 2, 2, &lines, error))
         return false;
     KeySeen countries;
-    for (const RawLine& raw : lines) {
+    for (const TableRow& raw : lines) {
         if (!ParseCountryCode(raw, raw.fields[0], error) || !countries.first(raw.line, raw.fields[0], error))
             return false;
         if (!IsUsableRussianName(raw.fields[1])) {
-            *error = Problem(raw.line, QStringLiteral("\"%1\" is not a Russian country name").arg(raw.fields[1]));
+            *error = TableProblem(raw.line, QStringLiteral("\"%1\" is not a Russian country name").arg(raw.fields[1]));
             return false;
         }
         tables->countries.append({raw.line, raw.fields[0], raw.fields[1]});
@@ -292,7 +285,7 @@ bool ApplyCorrections(const QList<GeoCity>& source, const CorrectionTables& tabl
             return false;
         }
         if (!named) {
-            *error = Problem(winner.line, QStringLiteral("the place %1 is named \"%2\", not \"%3\"")
+            *error = TableProblem(winner.line, QStringLiteral("the place %1 is named \"%2\", not \"%3\"")
                                               .arg(KeyText(winner.place), otherName, winner.name));
             return false;
         }
@@ -312,7 +305,7 @@ bool ApplyCorrections(const QList<GeoCity>& source, const CorrectionTables& tabl
     }
     for (const RegionCorrection& region : tables.regions) {
         if (!regionsSeen.contains(region.countryCode + u'|' + region.sourceRegion)) {
-            *error = Problem(region.line, QStringLiteral("no region %1|%2 in the source")
+            *error = TableProblem(region.line, QStringLiteral("no region %1|%2 in the source")
                                               .arg(region.countryCode, region.sourceRegion));
             return false;
         }
@@ -341,7 +334,7 @@ bool CountryNames(const CorrectionTables& tables, const QList<QString>& knownCod
 {
     for (const CountryCorrection& country : tables.countries) {
         if (!knownCodes.contains(country.countryCode)) {
-            *error = Problem(country.line, QStringLiteral("no country %1 in ISO 3166-1").arg(country.countryCode));
+            *error = TableProblem(country.line, QStringLiteral("no country %1 in ISO 3166-1").arg(country.countryCode));
             return false;
         }
         names->insert(country.countryCode, country.name);

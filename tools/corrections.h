@@ -17,9 +17,11 @@
 
 #include "geocities.h"
 
+#include <QDir>
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -29,6 +31,20 @@ struct TableLine {
     int number = 0;
     QString where() const { return file + u':' + QString::number(number); }
 };
+
+// One line of a table, split at '|', its fields trimmed.
+struct TableRow {
+    TableLine line;
+    QStringList fields;
+};
+
+// The lines of the table dir/name, each with between minFields and maxFields non-empty fields (an
+// optional last field may be absent); a missing file gives none. Fails on a line of another shape
+// or a file that cannot be read, saying which in *error.
+bool ReadTableRows(const QDir& dir, const QString& name, int minFields, int maxFields, QList<TableRow>* rows,
+                   QString* error);
+// "file:line: text", the form of every message about a table line.
+QString TableProblem(const TableLine& line, const QString& text);
 
 struct PlaceKey {
     QString countryCode;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Regenerates data/Countries.txt, data/Cities.txt and data/CityFacts.txt from Debian's iso-codes,
-# unicode-cldr-core and libgeonames with the correction tables in tools/corrections/; fails, naming
-# the line, when a table line matches nothing of the source.
+# Regenerates data/Countries.txt, data/Cities.txt, data/CityFacts.txt and data/CityAliases.txt from
+# Debian's iso-codes, unicode-cldr-core and libgeonames and the committed GeoNames extract
+# tools/geonames/ru-places.txt, with the tables in tools/corrections/; fails, naming the line, when
+# a table line matches nothing of the sources.
 # Needs: libgeonames-dev iso-codes unicode-cldr-core (and the project's build packages).
 # Usage: tools/make-lists.sh [BUILD_DIR]   (default: build-lists in the source tree)
 set -euo pipefail

@@ -46,7 +46,7 @@ trap 'exit 1' INT TERM
 step "install into $prefix"
 install_into_scratch
 [ -x "$program_dir/cities" ] && [ ! -L "$program_dir/cities" ] || fail "no executable in $program_dir"
-for list in Countries.txt Cities.txt CityFacts.txt; do
+for list in Countries.txt Cities.txt CityFacts.txt CityAliases.txt; do
   same_file "$data/$list" "$program_dir/$list" "$program_dir/$list differs from the bundled list"
   [[ $(stat -c %A "$program_dir/$list") == ?rw* ]] || fail "$list is not writable by its owner"
 done
