@@ -181,7 +181,8 @@ void TForm1::LoadLists()
 {
     m_lists.Open();
     m_lists.MemTableEh_T->setFiltered(false);
-    for (const auto load : {&CityLists::LoadCountries, &CityLists::LoadCities, &CityLists::LoadFacts}) {
+    for (const auto load :
+         {&CityLists::LoadCountries, &CityLists::LoadCities, &CityLists::LoadFacts, &CityLists::LoadAliases}) {
         (m_lists.*load)();
         if (!m_lists.lastError().isEmpty())
             ShowError(m_lists.lastError(), this);

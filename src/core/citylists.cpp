@@ -1,6 +1,7 @@
 #include "core/citylists.h"
 
 #include "core/kvel_000_str.h"
+#include "core/cityaliases.h"
 #include "core/cityfacts.h"
 #include "core/cityname.h"
 #include "core/letters.h"
@@ -20,6 +21,7 @@ namespace {
 const QString kCountriesFile = QStringLiteral("Countries.txt");
 const QString kCitiesFile = QStringLiteral("Cities.txt");
 const QString kFactsFile = QStringLiteral("CityFacts.txt");
+const QString kAliasesFile = QStringLiteral("CityAliases.txt");
 const QString kUnknownCountry = QStringLiteral("0=Неизвестно");
 
 using Field = MemTable::Field;
@@ -235,6 +237,7 @@ void CityLists::createTables()
     addCityFields(*m_cityIndex, false);
 
     m_facts = std::make_unique<CityFacts>();
+    m_aliases = std::make_unique<CityAliases>();
     m_replies = std::make_unique<ReplyChooser>(m_cities.get(), m_facts.get());
 
     MemTableEh_C = m_countries.get();
@@ -411,6 +414,19 @@ int CityLists::LoadFacts()
     return read.lines;
 }
 
+int CityLists::LoadAliases()
+{
+    m_lastError.clear();
+    m_aliases->load(ProgramDir + kAliasesFile, &m_lastError);
+    return m_aliases->count();
+}
+
+QString CityLists::ListedName(const QString& word) const
+{
+    const QString listed = m_aliases->listedName(word);
+    return listed.isEmpty() ? word : listed;
+}
+
 int CityLists::SaveCities()
 {
     m_lastError.clear();
@@ -440,7 +456,8 @@ int CityLists::SaveCities()
 bool CityLists::AddCity(const QString& City, const QString& Note, int CountryCode)
 {
     const QString city = CleanStoredText(City);
-    if (city.isEmpty() || MemTableEh_T0->appendUniqueName(m_cityFields.indexCity, city) < 0)
+    if (city.isEmpty() || !m_aliases->listedName(city).isEmpty()
+        || MemTableEh_T0->appendUniqueName(m_cityFields.indexCity, city) < 0)
         return false;
     MemTable& t = *MemTableEh_T;
     t.appendRecord({{m_cityFields.city, city},

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class CityAliases;
 class CityFacts;
 class MemTable;
 class ReplyChooser;
@@ -48,8 +49,15 @@ public:
     void FinishPreparedLists();
     const CityFacts& Facts() const { return *m_facts; }
 
+    // The spellings players type, from CityAliases.txt beside the program (never written): an
+    // alias is the same city as its listed name for every lookup. A missing file means none; an
+    // unreadable one sets lastError(). Returns the number of aliases.
+    int LoadAliases();
+    // The listed city's name for a word that is an alias; else the word itself.
+    QString ListedName(const QString& word) const;
+
     // Appends a new city to the city index and the city table; false when the name is empty
-    // or already known (as the same city: SameCityName). Name and note are stored as
+    // or already known (as the same city: SameCityName, or an alias of a listed city). Name and note are stored as
     // CleanStoredText makes them.
     bool AddCity(const QString& City, const QString& Note, int CountryCode);
 
@@ -97,6 +105,7 @@ private:
     int m_countryChoiceIndex = -1;
     std::unique_ptr<MemTable> m_countries, m_cities, m_cityIndex;
     std::unique_ptr<CityFacts> m_facts;
+    std::unique_ptr<CityAliases> m_aliases;
     std::unique_ptr<ReplyChooser> m_replies;
     // The city tables' fields the load, AddCity and the index rebuild write, looked up once.
     struct CityFields {

@@ -148,8 +148,10 @@ int GameSession::findMove(const QString& city) const
 {
     if (FoldedCityNameFirst(city) == 0)
         return -1;
+    // A city named by another spelling (an alias) is the same city.
+    const QString listed = m_lists.ListedName(city);
     for (int i = 0; i < m_moves.size(); ++i) {
-        if (SameCityName(m_moves[i].city, city))
+        if (SameCityName(m_lists.ListedName(m_moves[i].city), listed))
             return i;
     }
     return -1;
@@ -234,11 +236,12 @@ bool GameSession::refuseRepeat(const QString& word, PlayerMoveResult* result) co
     return true;
 }
 
-// Names are looked up as the same city (Орел for Орёл, a space for a hyphen); the log keeps the
-// word as the player typed it.
+// Names are looked up as the same city (Орел for Орёл, a space for a hyphen, Алма-Ата for Алматы);
+// the log keeps the word as the player typed it.
 bool GameSession::acceptNormal(const QString& word, bool learning, PlayerMoveResult* result)
 {
-    if (!m_lists.MemTableEh_T0->locate(u"CITY", word, MemTable::FoldedName)) {
+    const QString listed = m_lists.ListedName(word);
+    if (!m_lists.MemTableEh_T0->locate(u"CITY", listed, MemTable::FoldedName)) {
         if (learning) {
             result->kind = PlayerMoveResult::Unknown;
         } else {
@@ -250,7 +253,7 @@ bool GameSession::acceptNormal(const QString& word, bool learning, PlayerMoveRes
     if (refuseRepeat(word, result))
         return false;
     MemTable* cities = m_lists.MemTableEh_T;   // filtered: free cities only
-    if (!cities->locate(u"CITY", word, MemTable::FoldedName)) {
+    if (!cities->locate(u"CITY", listed, MemTable::FoldedName)) {
         result->kind = PlayerMoveResult::Refused;
         result->message = QStringLiteral("Сбой в программе(1) !");
         return false;
@@ -273,7 +276,7 @@ bool GameSession::acceptTrusted(const QString& word, PlayerMoveResult* result)
     cities->setFiltered(false);
     QString country = QStringLiteral("???");
     QString note = QStringLiteral("На совести Игрока...");
-    if (cities->locate(u"CITY", word, MemTable::FoldedName)) {
+    if (cities->locate(u"CITY", m_lists.ListedName(word), MemTable::FoldedName)) {
         note = TrimControl(cities->stringValue(u"NOTE"));
         country = m_lists.CountryName(cities->intValue(u"CodeCounty"));
         m_lists.MarkCurrentCityUsed();

@@ -4,6 +4,8 @@
 #include "core/citylists.h"
 #include "core/gamesettings.h"
 #include "core/kvel_000_str.h"
+#include "core/memtable.h"
+#include "core/replychooser.h"
 #include "core/session.h"
 
 #include <QCoreApplication>
@@ -60,11 +62,13 @@ struct SessionFixture {
         writeList(ProgramDir + u"Cities.txt"_s,
                   {u"1|Москва|столица"_s, u"1|Архангельск|порт"_s, u"1|Калуга|"_s, u"1|Астрахань|"_s,
                    u"2|Ницца|"_s, u"1|Новосибирск|"_s, u"0|Курск|"_s, u"3|Анкона|"_s, u"2|Тулон|"_s,
-                   u"1|Тверь|"_s, u"1|Рязань|"_s, u"1|Пермь|"_s});
+                   u"1|Тверь|"_s, u"1|Рязань|"_s, u"1|Пермь|"_s, u"4|Алматы|"_s});
+        writeList(ProgramDir + u"CityAliases.txt"_s, {u"Алма-Ата|Алматы"_s});
         settings = std::make_unique<GameSettings>();
         lists.Open();
         lists.LoadCountries();
         lists.LoadCities();
+        lists.LoadAliases();
         session = std::make_unique<GameSession>(lists, *settings);
         QObject::connect(session.get(), &GameSession::gameEnded, [this](Mover w, const QString& message) {
             winner = int(w);
@@ -139,6 +143,7 @@ private slots:
     void games_data();
     void games();
     void clocksCountOnlyWhileRunning();
+    void anAliasIsItsListedCity();
     void signalsDescribeEveryChange();
 };
 
@@ -169,6 +174,13 @@ void TestSession::games_data()
         << QStringList{kRepeat} << u"running"_s << none;
     QTest::newRow("Ё does not stand on Е")
         << QStringList{u"#letter: е "_s, u"Ёлово"_s} << QStringList{} << u"Е"_s << QStringList{kSubject}
+        << u"running"_s << none;
+    QTest::newRow("another spelling of a listed city")
+        << QStringList{u"Алма-Ата"_s} << QStringList{u"Алма-Ата||игрок"_s, u"Архангельск|Россия|программа"_s}
+        << u"К"_s << QStringList{} << u"running"_s << none;
+    QTest::newRow("a repeat in another spelling")
+        << QStringList{u"Алматы"_s, u"#letter:а"_s, u"Алма-Ата"_s}
+        << QStringList{u"Алматы||игрок"_s, u"Тулон|Франция|программа"_s} << u"А"_s << QStringList{kRepeat}
         << u"running"_s << none;
     QTest::newRow("an unknown city")
         << QStringList{u"Самара"_s} << QStringList{} << QString() << QStringList{kUnknown} << u"running"_s << none;
@@ -248,6 +260,19 @@ void TestSession::clocksCountOnlyWhileRunning()
     QCOMPARE(game.session->moveSecondsLeft(), 0);
     game.session->tick();   // no game: the clock stands
     QCOMPARE(game.session->gameSeconds(), 5);
+}
+
+// Named by another spelling, the listed city is used: no reply, hint or lesson offers it again.
+void TestSession::anAliasIsItsListedCity()
+{
+    SessionFixture game;
+    game.play({u"#letter:а"_s});
+    const int free = game.lists.Replies().freeCountOn(u"А");
+    game.play({u"#letter:а"_s, u"Алма-Ата"_s});
+    QCOMPARE(game.lists.Replies().freeCountOn(u"А"), free - 2);   // Алматы, and the reply Архангельск
+    QCOMPARE(game.lists.ListedName(u"алма ата"_s), u"Алматы"_s);
+    QVERIFY(!game.lists.AddCity(u"Алма-Ата"_s, {}, 4));           // a known city, not one to learn
+    QCOMPARE(game.lists.MemTableEh_T->totalRecordCount(), 13);
 }
 
 void TestSession::signalsDescribeEveryChange()
