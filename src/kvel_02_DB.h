@@ -6,8 +6,10 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 class CityFacts;
+struct ListedCity;
 class ReplyChooser;
 enum class Opponent : int;
 class DBNavigator;
@@ -35,7 +37,8 @@ public:
     MemTable* MemTableEh_T = nullptr;    // cities, in insertion order, filter "USED<=0"
     MemTable* MemTableEh_T0 = nullptr;   // the city index: one record per known city name
 
-    // List files beside the executable (ProgramDir). Each returns the number of lines in the file,
+    // List files beside the executable (ProgramDir), or the player's copies in the user's data
+    // folder where the program's folder is read-only (ListLocation). Each returns the number of lines in the file,
     // 0 when nothing was read; a failure to read or write leaves its reason in lastError().
     int LoadCountries();
     int LoadCities();
@@ -95,6 +98,8 @@ private:
     struct PreparedLists;
     static CityRead readCities(const QString& path);
     static FactsRead readFacts(const QString& path);
+    // readCities for a save that keeps the cities another window wrote (ReadCityList).
+    static bool readListedCities(const QString& path, std::vector<ListedCity>* cities, QString* error);
     std::shared_ptr<PreparedLists> m_prepared;   // the reads PrepareLists started; shared_ptr, as
                                                  // the type is complete only where it is used
 

@@ -4,8 +4,10 @@
 
 #include "kvel_000_str.h"
 #include "platform/cityfacts.h"
+#include "platform/citylistsave.h"
 #include "platform/cityname.h"
 #include "platform/letters.h"
+#include "platform/listlocation.h"
 #include "platform/memtable.h"
 #include "platform/memtable_index.h"
 #include "platform/replychooser.h"
@@ -238,7 +240,7 @@ int TForm2::LoadCountries()
     m_countryChoiceIndex = -1;
     MemTableEh_C->emptyTable();
 
-    const QString path = ProgramDir + kCountriesFile;
+    const QString path = ListLocation::ForProgram(ProgramDir).readPath(kCountriesFile);
     int lines = 0;
     if (QFileInfo::exists(path)) {
         BusyCursor busy;
@@ -346,8 +348,9 @@ TForm2::FactsRead TForm2::readFacts(const QString& path)
 void TForm2::PrepareLists()
 {
     m_prepared = std::make_shared<PreparedLists>();
-    m_prepared->reading = std::async(std::launch::async, [prepared = m_prepared.get(), dir = ProgramDir] {
-        prepared->cities = readCities(dir + kCitiesFile);
+    m_prepared->reading = std::async(std::launch::async, [prepared = m_prepared.get(), dir = ProgramDir,
+                                                          cities = ListLocation::ForProgram(ProgramDir).readPath(kCitiesFile)] {
+        prepared->cities = readCities(cities);
         prepared->facts = readFacts(dir + kFactsFile);
     });
 }
@@ -362,7 +365,7 @@ int TForm2::LoadCities()
     MemTableEh_T->emptyTable();
     m_replies->invalidate();
 
-    const QString path = ProgramDir + kCitiesFile;
+    const QString path = ListLocation::ForProgram(ProgramDir).readPath(kCitiesFile);
     BusyCursor busy;
     CityRead read = takeOrRead(m_prepared ? &m_prepared->finished().cities : nullptr, path, readCities);
     m_lastError = read.error;
@@ -400,20 +403,24 @@ int TForm2::SaveCities()
     const int city = t.fieldIndex(u"CITY");
     const int note = t.fieldIndex(u"NOTE");
     const int code = t.fieldIndex(u"CodeCounty");
-    QStringList lines;
-    lines.reserve(t.totalRecordCount());
-    for (int row = 0; row < t.totalRecordCount(); ++row) {
-        const QString name = CleanStoredText(t.valueAt(row, city).toString());
-        if (name.isEmpty())
-            continue;   // a row left nameless in the lists window: the loader would skip it anyway
-        const qint32 value = t.valueAt(row, code).toInt();
-        lines.append(QString::number(value) + u'|' + name + u'|' + CleanStoredText(t.valueAt(row, note).toString()));
-    }
+    std::vector<ListedCity> cities(size_t(t.totalRecordCount()));
+    for (int row = 0; row < t.totalRecordCount(); ++row)
+        cities[size_t(row)] = {t.valueAt(row, code).toInt(), t.valueAt(row, city).toString(), t.valueAt(row, note).toString()};
     t.setFiltered(true);
-    SortIgnoringCase(lines);
-    if (!WriteTextLines(ProgramDir + kCitiesFile, lines, &m_lastError))
-        return -1;
-    return int(lines.size());
+    // Another window of the game may have saved cities since this one read the list: they are kept.
+    const CityListSave saved = SaveCityListShared(ListLocation::ForProgram(ProgramDir), kCitiesFile, cities, readListedCities);
+    m_lastError = saved.error;
+    return saved.lines;
+}
+
+bool TForm2::readListedCities(const QString& path, std::vector<ListedCity>* cities, QString* error)
+{
+    CityRead read = readCities(path);
+    *error = read.error;
+    if (read.cities)
+        for (size_t i = 0; i < read.cities->names.size(); ++i)
+            cities->push_back({read.cities->codes[i], read.cities->names[i], read.cities->notes[i]});
+    return read.error.isEmpty();
 }
 
 bool TForm2::AddCity(const QString& City, const QString& Note, int CountryCode)

@@ -1,6 +1,8 @@
 #include "platform/gamesettings.h"
 
 #include <QCoreApplication>
+#include "platform/sharedcounts.h"
+
 #include <QSettings>
 
 #include <limits>
@@ -9,14 +11,6 @@
 namespace {
 
 const Opponent kOpponents[] = {Opponent::ListOrder, Opponent::Expert, Opponent::Random, Opponent::Cunning};
-
-// A whole number of zero or more, or 0.
-int count(const QSettings& file, const QString& key)
-{
-    bool ok = false;
-    const qlonglong value = file.value(key).toString().trimmed().toLongLong(&ok);
-    return ok && value >= 0 ? int(std::min<qlonglong>(value, std::numeric_limits<int>::max())) : 0;
-}
 
 int plusOne(int value)
 {
@@ -63,15 +57,20 @@ void GameSettings::read()
     for (const Opponent o : kOpponents)
         if (opponent == OpponentKey(o))
             m_opponent = o;
-    const int seconds = count(*file, QStringLiteral("game/secondsPerMove"));
+    const int seconds = StoredCount(*file, QStringLiteral("game/secondsPerMove"));
     if (MoveTimeChoices().contains(seconds))
         m_secondsPerMove = seconds;
-    m_stats.games = count(*file, QStringLiteral("statistics/games"));
-    m_stats.playerWins = count(*file, QStringLiteral("statistics/playerWins"));
-    m_stats.programWins = count(*file, QStringLiteral("statistics/programWins"));
-    m_stats.undecided = count(*file, QStringLiteral("statistics/undecided"));
-    m_stats.longestGame = count(*file, QStringLiteral("statistics/longestGame"));
-    m_stats.hints = count(*file, QStringLiteral("statistics/hints"));
+    readStats(*file);
+}
+
+void GameSettings::readStats(const QSettings& file)
+{
+    m_stats.games = StoredCount(file, QStringLiteral("statistics/games"));
+    m_stats.playerWins = StoredCount(file, QStringLiteral("statistics/playerWins"));
+    m_stats.programWins = StoredCount(file, QStringLiteral("statistics/programWins"));
+    m_stats.undecided = StoredCount(file, QStringLiteral("statistics/undecided"));
+    m_stats.longestGame = StoredCount(file, QStringLiteral("statistics/longestGame"));
+    m_stats.hints = StoredCount(file, QStringLiteral("statistics/hints"));
 }
 
 void GameSettings::write()
@@ -79,12 +78,6 @@ void GameSettings::write()
     const auto file = OpenProgramSettings();
     file->setValue(QStringLiteral("game/opponent"), OpponentKey(m_opponent));
     file->setValue(QStringLiteral("game/secondsPerMove"), m_secondsPerMove);
-    file->setValue(QStringLiteral("statistics/games"), m_stats.games);
-    file->setValue(QStringLiteral("statistics/playerWins"), m_stats.playerWins);
-    file->setValue(QStringLiteral("statistics/programWins"), m_stats.programWins);
-    file->setValue(QStringLiteral("statistics/undecided"), m_stats.undecided);
-    file->setValue(QStringLiteral("statistics/longestGame"), m_stats.longestGame);
-    file->setValue(QStringLiteral("statistics/hints"), m_stats.hints);
     file->sync();
     m_writeFailed = file->status() != QSettings::NoError;
 }
@@ -104,6 +97,7 @@ void GameSettings::setSecondsPerMove(int seconds)
 void GameSettings::countHint()
 {
     m_stats.hints = plusOne(m_stats.hints);
+    ++m_hintsToWrite;
 }
 
 void GameSettings::countGame(GameOutcome outcome, int moves)
@@ -115,11 +109,32 @@ void GameSettings::countGame(GameOutcome outcome, int moves)
     case GameOutcome::ProgramWon: m_stats.programWins = plusOne(m_stats.programWins); break;
     }
     m_stats.longestGame = std::max(m_stats.longestGame, moves);
-    write();
+    const QString outcomeKey = outcome == GameOutcome::PlayerWon    ? QStringLiteral("statistics/playerWins")
+                               : outcome == GameOutcome::ProgramWon ? QStringLiteral("statistics/programWins")
+                                                                    : QStringLiteral("statistics/undecided");
+    writeStats({{QStringLiteral("statistics/games"), 1}, {outcomeKey, 1},
+                {QStringLiteral("statistics/hints"), m_hintsToWrite},
+                {QStringLiteral("statistics/longestGame"), 0, moves}});
 }
 
 void GameSettings::resetStats()
 {
     m_stats = GameStats();
-    write();
+    std::vector<CountChange> zeros;
+    for (const char* key : {"games", "playerWins", "programWins", "undecided", "longestGame", "hints"})
+        zeros.push_back({QStringLiteral("statistics/") + QLatin1String(key), 0, 0, true});
+    m_hintsToWrite = 0;
+    writeStats(zeros);
+}
+
+// Other windows of the game may have counted games meanwhile: the file's counts are changed, not
+// replaced by this window's, and this window then shows them all.
+void GameSettings::writeStats(const std::vector<CountChange>& changes)
+{
+    std::vector<int> after;   // the same counts as readStats then finds
+    m_writeFailed = !ChangeCounts(OpenProgramSettings, changes, &after);
+    if (m_writeFailed)
+        return;
+    m_hintsToWrite = 0;
+    readStats(*OpenProgramSettings());
 }

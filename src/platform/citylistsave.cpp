@@ -1,0 +1,129 @@
+#include "platform/citylistsave.h"
+
+#include "platform/cityname.h"
+#include "platform/memtable.h"
+#include "platform/textfile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSet>
+
+#include <algorithm>
+#include <atomic>
+
+namespace {
+
+std::atomic<CityListSaveProbe> g_probe{nullptr};
+
+void reach(CityListSaveStage stage)
+{
+    if (const CityListSaveProbe probe = g_probe.load())
+        probe(stage);
+}
+
+// QLockFile takes over a lock whose process is gone, by the process id written in it. A process
+// killed between creating the lock file and writing its id leaves an empty file that names no
+// process: that one is taken over once it is clearly older than any lock being written.
+void removeNamelessLock(QLockFile& lock, const QString& path)
+{
+    constexpr qint64 kNamelessAfterMs = 2000;
+    qint64 pid = 0;
+    QString host, app;
+    const auto old = [&] {
+        const QFileInfo info(path);
+        return info.exists() && !lock.getLockInfo(&pid, &host, &app)
+               && info.lastModified().msecsTo(QDateTime::currentDateTime()) > kNamelessAfterMs;
+    };
+    if (!old())
+        return;
+    QLockFile removing(path + QStringLiteral(".rmlock"));   // the same guard QLockFile uses itself
+    if (removing.tryLock(0) && old())
+        lock.removeStaleLockFile();
+}
+
+// Empty when the lock is held; else why not.
+QString takeLock(QLockFile& lock, const QString& path, int waitMs)
+{
+    lock.setStaleLockTime(0);   // only a dead holder's lock is taken, however old a live one's is
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        if (lock.tryLock(int(std::clamp<qint64>(waitMs - waited.elapsed(), 0, 100))))
+            return {};
+        if (lock.error() != QLockFile::LockFailedError)
+            return QStringLiteral("Не удалось записать список городов: нельзя создать файл блокировки %1 "
+                                  "(нет прав на запись в эту папку).")
+                .arg(QDir::toNativeSeparators(path));
+        removeNamelessLock(lock, path);
+        if (waited.elapsed() >= waitMs)
+            return QStringLiteral("Список городов сейчас записывает другое окно игры, и за %1 с оно его не "
+                                  "освободило (файл блокировки %2). Город остаётся в этой игре и будет записан "
+                                  "со следующим выученным городом.")
+                .arg(waitMs / 1000.0, 0, 'g', 2)
+                .arg(QDir::toNativeSeparators(path));
+    }
+}
+
+QString listLine(const ListedCity& city, const QString& name)
+{
+    return QString::number(city.code) + u'|' + name + u'|' + CleanStoredText(city.note);
+}
+
+}   // namespace
+
+void SetCityListSaveProbe(CityListSaveProbe probe)
+{
+    g_probe.store(probe);
+}
+
+CityListSave SaveCityListShared(const ListLocation& where, const QString& fileName,
+                                const std::vector<ListedCity>& cities, const ReadCityList& read, int lockWaitMs)
+{
+    CityListSave result;
+    const QString target = where.writePath(fileName);
+    const QString folder = QFileInfo(target).absolutePath();
+    if (where.perUser() && !QDir().mkpath(folder)) {
+        result.error = QStringLiteral("Не удалось создать папку %1 для списков игрока.").arg(QDir::toNativeSeparators(folder));
+        return result;
+    }
+    const QString lockPath = target + QStringLiteral(".lock");
+    QLockFile lock(lockPath);
+    result.error = takeLock(lock, lockPath, lockWaitMs);
+    if (!result.error.isEmpty())
+        return result;
+    reach(CityListSaveStage::Locked);
+
+    QStringList lines;
+    lines.reserve(qsizetype(cities.size()));
+    QSet<QString> known;
+    known.reserve(qsizetype(cities.size()));
+    for (const ListedCity& city : cities) {
+        const QString name = CleanStoredText(city.name);
+        if (name.isEmpty())
+            continue;   // a row left nameless in the lists window: the loader would skip it anyway
+        known.insert(FoldCityName(name));
+        lines.append(listLine(city, name));
+    }
+    // Read now, under the lock: what another window wrote before it let the lock go is there.
+    std::vector<ListedCity> onDisk;
+    if (!read(where.readPath(fileName), &onDisk, &result.error))
+        return result;   // unread, the list might hold cities of another window: it stays as it is
+    for (const ListedCity& city : onDisk) {
+        const QString name = CleanStoredText(city.name);
+        if (name.isEmpty() || known.contains(FoldCityName(name)))
+            continue;
+        known.insert(FoldCityName(name));
+        lines.append(listLine(city, name));
+        ++result.keptFromDisk;
+    }
+    SortIgnoringCase(lines);
+    reach(CityListSaveStage::Merged);
+    if (!WriteTextLines(target, lines, &result.error))
+        return result;
+    reach(CityListSaveStage::Written);
+    result.lines = int(lines.size());
+    return result;
+}
