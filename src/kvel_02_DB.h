@@ -140,6 +140,9 @@ private:
     std::unique_ptr<MemTable> m_countries, m_cities, m_cityIndex;
     std::unique_ptr<CityFacts> m_facts;
     std::unique_ptr<ReplyChooser> m_replies;
+    // The city names of the list as this window last loaded or saved it, so that a save tells a
+    // city it deleted from one another window learned (SaveCityListShared).
+    std::vector<QString> m_listedNames;
     // The city tables' fields the load, AddCity and the index rebuild write, looked up once.
     struct CityFields {
         int indexCity = -1;

@@ -364,6 +364,7 @@ int TForm2::LoadCities()
     MemTableEh_T0->emptyTable();
     MemTableEh_T->emptyTable();
     m_replies->invalidate();
+    m_listedNames.clear();
 
     const QString path = ListLocation::ForProgram(ProgramDir).readPath(kCitiesFile);
     BusyCursor busy;
@@ -373,6 +374,7 @@ int TForm2::LoadCities()
         return 0;
     CityColumns& cities = *read.cities;
     std::vector<QString> indexNames = cities.names;   // the same strings, shared
+    m_listedNames = cities.names;
     MemTableEh_T0->appendColumns({{m_cityFields.indexCity, indexNames}}, {});
     MemTableEh_T0->adoptExactIndex(m_cityFields.indexCity, std::move(cities.index));
     MemTableEh_T->appendColumns({{m_cityFields.city, cities.names}, {m_cityFields.note, cities.notes}},
@@ -408,7 +410,8 @@ int TForm2::SaveCities()
         cities[size_t(row)] = {t.valueAt(row, code).toInt(), t.valueAt(row, city).toString(), t.valueAt(row, note).toString()};
     t.setFiltered(true);
     // Another window of the game may have saved cities since this one read the list: they are kept.
-    const CityListSave saved = SaveCityListShared(ListLocation::ForProgram(ProgramDir), kCitiesFile, cities, readListedCities);
+    const CityListSave saved =
+        SaveCityListShared(ListLocation::ForProgram(ProgramDir), kCitiesFile, cities, readListedCities, &m_listedNames);
     m_lastError = saved.error;
     return saved.lines;
 }

@@ -2,7 +2,8 @@
 // Saving the city list where more than one window of the game may save it at once. A save takes a
 // lock beside the list, reads the list as it now stands, keeps every city there that the saving
 // window does not know (one learned by another window since this one read the list) and writes
-// the union, sorted and in the list format, as one atomic replacement. The lock of a process that
+// the union, sorted and in the list format, as one atomic replacement. A city the window deleted
+// from the list stays deleted. The lock of a process that
 // died is taken over; one that a live window holds for longer than the wait makes the save fail
 // with a message, and nothing is written.
 
@@ -39,9 +40,13 @@ constexpr int kCityListLockWaitMs = 5000;
 // where.writePath(fileName), under the lock file where.writePath(fileName) + ".lock". The list
 // on disk is where.readPath(fileName), looked up under the lock. Creates the user's data folder
 // when the list goes there.
+//
+// `seen`, when given, holds the names of the list as this window last loaded or saved it: a city
+// on disk that is there and no longer among `cities` was deleted by this window and is not kept.
+// A save that writes puts the names it wrote there.
 CityListSave SaveCityListShared(const ListLocation& where, const QString& fileName,
                                 const std::vector<ListedCity>& cities, const ReadCityList& read,
-                                int lockWaitMs = kCityListLockWaitMs);
+                                std::vector<QString>* seen = nullptr, int lockWaitMs = kCityListLockWaitMs);
 
 // The points of a save where a test may stop it (and kill the process there): the lock is held;
 // the list is merged, not yet written; the new list is in place, the lock still held.

@@ -25,6 +25,9 @@ bool ListsBesideProgram(const QString& programDir, const QString& cityListName)
     const QString dir = QDir::cleanPath(QFileInfo(programDir).absoluteFilePath());
     if (dir == u"/usr" || dir.startsWith(u"/usr/"))
         return false;
+    // A folder that is not there is no install for every user: the save beside it says what is wrong.
+    if (!QFileInfo(dir).isDir())
+        return true;
     const QString list = dir + u'/' + cityListName;
     return writable(dir) && (!QFileInfo::exists(list) || writable(list));
 }

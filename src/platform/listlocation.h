@@ -32,5 +32,6 @@ private:
 
 // Whether this user keeps the lists in the program folder: the folder and the city list in it
 // (where there is one) can be written, and the folder is not under /usr, which belongs to the
-// system's packages even where root could write it.
+// system's packages even where root could write it. A folder that does not exist counts as the
+// program's: nothing is moved elsewhere because of a broken path.
 bool ListsBesideProgram(const QString& programDir, const QString& cityListName);
