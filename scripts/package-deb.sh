@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds the Debian package into build-deb/: the game alone, with Debian's build flags (hardening
+# included), laid out as Debian lays out games, then packed by `cpack -G DEB`. Prints the
+# package's path on its last line.
+#
+#   scripts/package-deb.sh && sudo apt install ./build-deb/cities_*.deb
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+eval "$(dpkg-buildflags --export=sh)"
+export CXXFLAGS="$CXXFLAGS $CPPFLAGS"   # CMake reads CXXFLAGS and LDFLAGS, not CPPFLAGS
+cmake -S . -B build-deb -G Ninja -DCMAKE_BUILD_TYPE=None -DCITIES_DEBIAN_PACKAGE=ON \
+  -DBUILD_TESTING=OFF -DCITIES_BENCHMARKS=OFF >/dev/null
+cmake --build build-deb -j"$(nproc)" --target cities
+rm -f build-deb/cities_*.deb
+(cd build-deb && cpack -G DEB >/dev/null)
+ls build-deb/cities_*.deb
