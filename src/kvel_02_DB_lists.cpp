@@ -14,6 +14,7 @@
 #include "platform/textfile.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <future>
@@ -172,10 +173,12 @@ struct FileStamp {
     qint64 size = -1;
     QDateTime modified;
 
+    // In UTC, as the file system gives it: QFileInfo::lastModified would convert it to local time,
+    // and the C library's time zone state is no business of the reading thread.
     static FileStamp of(const QString& path)
     {
-        const QFileInfo info(path);
-        return {info.size(), info.lastModified()};
+        const QFile file(path);
+        return {file.size(), file.fileTime(QFileDevice::FileModificationTime)};
     }
     bool operator==(const FileStamp&) const = default;
 };

@@ -143,6 +143,15 @@ struct Install {
         QFile::setPermissions(root.path(), QFile::permissions(root.path()) | QFile::ExeOther | QFile::ReadOther);
     }
 
+    // This test program where the user nobody may run it, whatever folder it was built in.
+    QString copyOfThisProgram() const
+    {
+        const QString copy = root.path() + QStringLiteral("/tst_shared_lists");
+        if (!QFile::exists(copy) && QFile::copy(QCoreApplication::applicationFilePath(), copy))
+            QFile::setPermissions(copy, QFile::permissions(copy) | QFile::ExeOther | QFile::ReadOther);
+        return copy;
+    }
+
     ~Install()
     {
         QFile::setPermissions(program, QFile::permissions(program) | QFile::WriteOwner);   // to be removed
@@ -185,7 +194,7 @@ public:
         QStringList args = arguments;
         QString program = QCoreApplication::applicationFilePath();
         if (unprivileged && ::geteuid() == 0) {
-            args.prepend(program);
+            args.prepend(install.copyOfThisProgram());
             args = QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
                                QStringLiteral("--clear-groups")} + args;
             program = QStringLiteral("setpriv");
