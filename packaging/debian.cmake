@@ -31,8 +31,8 @@ set(CPACK_PACKAGE_CONTACT "The Cities developers <cities-game@users.noreply.gith
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Russian word game of cities against the computer")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Russian word game of cities against the computer
- Города (Cities): the player and the computer name cities in turn, each
+# The synopsis is the summary above; this is the extended description below it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Города (Cities): the player and the computer name cities in turn, each
  beginning with the last letter of the one before, against a time limit.
  The program knows the cities of the world by their Russian names and can be
  taught the ones it does not know; each player keeps the cities taught in a
