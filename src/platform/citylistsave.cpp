@@ -26,11 +26,12 @@ void reach(CityListSaveStage stage)
 
 // QLockFile takes over a lock whose process is gone, by the process id written in it. A process
 // killed between creating a lock file and writing its id leaves an empty file that names no
-// process: that one is taken over once it is clearly older than any lock being written. The same
-// goes for the ".rmlock" file QLockFile holds while it removes a stale lock.
+// process: that one is taken over once it is clearly older than any lock being written (writing
+// the id takes microseconds; half a second leaves room for a loaded machine). The same goes for
+// the ".rmlock" file QLockFile holds while it removes a stale lock.
 void removeNamelessLock(const QString& path)
 {
-    constexpr qint64 kNamelessAfterMs = 2000;
+    constexpr qint64 kNamelessAfterMs = 500;
     QLockFile file(path);
     qint64 pid = 0;
     QString host, app;
