@@ -10,6 +10,7 @@ packages=(
   fonts-dejavu-core
   xvfb xauth x11-utils imagemagick
   desktop-file-utils appstream
+  dpkg-dev file lintian
   clang libclang-rt-14-dev llvm
   libgeonames-dev iso-codes unicode-cldr-core
 )

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Reliability checks: every test under AddressSanitizer + UndefinedBehaviorSanitizer (build-asan),
-# then each libFuzzer target (fuzz/targets.sh) for a bounded time from the committed seed corpus
+# the tests that read the lists on the second thread and the start-up under ThreadSanitizer
+# (build-tsan, only those test programs built), then each libFuzzer target (fuzz/targets.sh) for a bounded time from the committed seed corpus
 # (build-fuzz). Fails on any test failure, sanitizer report, fuzzer crash or broken fuzz invariant.
 # Hours of fuzzing: scripts/fuzz-long.sh.
 #
 #   scripts/test-reliability.sh [seconds per fuzz target]     (default 20, or $CITIES_FUZZ_SECONDS)
-#   CITIES_RELIABILITY=fuzz scripts/test-reliability.sh       only the fuzzing (or: asan)
+#   CITIES_RELIABILITY=fuzz scripts/test-reliability.sh       only the fuzzing (or: asan, tsan)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 fuzz_seconds="${1:-${CITIES_FUZZ_SECONDS:-20}}"
-parts="${CITIES_RELIABILITY:-asan fuzz}"
+parts="${CITIES_RELIABILITY:-asan tsan fuzz}"
 jobs="$(nproc)"
 started=$SECONDS
 
@@ -22,6 +23,14 @@ if [[ " $parts " == *" asan "* ]]; then
   cmake --build --preset asan -j"$jobs"
   stamp "all tests under ASan + UBSan"
   ctest --preset asan -j2
+fi
+
+if [[ " $parts " == *" tsan "* ]]; then
+  stamp "ThreadSanitizer build: build-tsan"
+  cmake --preset tsan >/dev/null
+  cmake --build --preset tsan -j"$jobs"
+  stamp "list-reading and start-up tests under ThreadSanitizer"
+  ctest --preset tsan -j2
 fi
 
 if [[ " $parts " == *" fuzz "* ]]; then

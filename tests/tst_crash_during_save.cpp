@@ -1,9 +1,14 @@
 // A save killed at any moment must leave "Cities.txt" as the old complete list or the new one,
 // never a mix or a cut. A child process learns one city after another and saves after each; the
-// test kills it with SIGKILL at a random moment and checks the file it left, 200 times.
+// test kills it with SIGKILL and checks the file it left, 1000 times. Every other kill comes at a
+// point inside a save chosen by the test (the save stops there and says so: SetCityListSaveProbe),
+// so that at least half of them land inside a save whatever the machine's speed; the others come
+// at a random moment, which also hits the writing itself. A killed save leaves its lock behind,
+// held by a dead process: the next save has to take it over.
 
 #include "core/kvel_000_str.h"
 #include "core/citylists.h"
+#include "core/citylistsave.h"
 #include "core/memtable.h"
 
 #include <QApplication>
@@ -31,7 +36,8 @@ extern char** environ;
 namespace {
 
 const char* const kForkerFlag = "--forker";
-constexpr int kTrials = 200;
+constexpr int kTrials = 1000;
+constexpr int kStages = 3;   // CityListSaveStage: Locked, Merged, Written
 constexpr int kInitialCities = 2000;
 
 QString cityName(int i)
@@ -63,10 +69,25 @@ void say(const QByteArray& line)
         std::_Exit(3);
 }
 
+// The stage of a save at which the saver stops, -1 for none.
+int g_stopAt = -1;
+
+// At the chosen stage the saver says where it is and waits there for its SIGKILL.
+void stopInsideSave(CityListSaveStage stage)
+{
+    if (int(stage) != g_stopAt)
+        return;
+    say("inside " + QByteArray::number(int(stage)));
+    for (;;)
+        ::pause();
+}
+
 // A saver: loads the list, then learns cities `first`, first+1, ... saving after each one, and
 // reports the start and the end of every save on stdout until it is killed.
-int runSaver(CityLists& form, int first)
+int runSaver(CityLists& form, int first, int stopAt)
 {
+    g_stopAt = stopAt;
+    SetCityListSaveProbe(stopInsideSave);
     form.LoadCities();
     say("ready");
     for (int i = first; i < first + 1000000; ++i) {
@@ -82,7 +103,7 @@ int runSaver(CityLists& form, int first)
 }
 
 // The forker, a copy of this program run once: it starts Qt and opens the tables once, then for
-// each line "start N" on stdin forks a saver from N on, says "pid P", and once the saver has ended
+// each line "start N S" on stdin forks a saver from N on that stops at stage S (-1: nowhere), says "pid P", and once the saver has ended
 // says "status S" (its raw wait status). Forking a ready process keeps a trial to milliseconds
 // where a fresh Qt start-up would take a third of a second under the sanitizers.
 int runForker(const QString& dir)
@@ -92,14 +113,19 @@ int runForker(const QString& dir)
     ProgramDir = dir;
     char line[64];
     while (std::fgets(line, sizeof line, stdin)) {
-        const int first = std::atoi(line + std::strlen("start "));
+        int first = 0;
+        int stopAt = -1;
+        if (std::sscanf(line, "start %d %d", &first, &stopAt) != 2) {
+            say("error command");
+            return 2;
+        }
         const pid_t pid = ::fork();
         if (pid < 0) {
             say("error fork");
             return 2;
         }
         if (pid == 0)
-            std::_Exit(runSaver(form, first));
+            std::_Exit(runSaver(form, first, stopAt));
         say("pid " + QByteArray::number(pid));
         int status = 0;
         ::waitpid(pid, &status, 0);
@@ -151,11 +177,12 @@ public:
 
     bool started() const { return m_pid > 0 && m_in >= 0 && m_out >= 0; }
 
-    // A saver from city `first` on; true once it has loaded the list.
-    bool startSaver(int first)
+    // A saver from city `first` on that stops inside its first save at `stopAt` (-1: never);
+    // true once it has loaded the list.
+    bool startSaver(int first, int stopAt)
     {
         m_output.clear();
-        const QByteArray command = "start " + QByteArray::number(first) + '\n';
+        const QByteArray command = "start " + QByteArray::number(first) + ' ' + QByteArray::number(stopAt) + '\n';
         if (::write(m_in, command.constData(), size_t(command.size())) != command.size())
             return false;
         if (!waitFor("pid ") || !waitFor("ready"))
@@ -174,6 +201,9 @@ public:
         const int status = valueOf("status ");
         return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     }
+
+    // Waits until the saver says it has stopped inside a save.
+    bool waitInside() { return waitFor("inside "); }
 
     // What the forker and the saver said since the saver was started.
     const QByteArray& output() const { return m_output; }
@@ -199,6 +229,7 @@ private:
         return value;
     }
 
+public:
     // Reads until a line starting with `prefix` has come; false on end of output or timeout.
     bool waitFor(const char* prefix)
     {
@@ -216,6 +247,7 @@ private:
         return true;
     }
 
+private:
     bool readSome()
     {
         char buffer[4096];
@@ -295,13 +327,21 @@ void TestCrashDuringSave::killedSaveLeavesOldOrNewList()
     int count = kInitialCities;   // cities in the file now
     int lost = 0;
     int midSave = 0;               // kills that came while SaveCities was running
+    int stoppedInside = 0;         // of them, kills at a stage the test chose
     int strayFiles = 0;
+    int locksLeft = 0;             // kills that left the list's lock held by the dead saver
     const int firstCount = count;
     Forker forker(folder);
     QVERIFY(forker.started());
     for (int trial = 0; trial < kTrials; ++trial) {
-        QVERIFY2(forker.startSaver(count + 1), forker.output().constData());
-        std::this_thread::sleep_for(std::chrono::microseconds(random.bounded(int(maxDelayUs))));
+        const int stopAt = trial % 2 == 0 ? int(random.bounded(kStages)) : -1;
+        QVERIFY2(forker.startSaver(count + 1, stopAt), forker.output().constData());
+        if (stopAt >= 0) {
+            QVERIFY2(forker.waitInside(), forker.output().constData());
+            ++stoppedInside;
+        } else {
+            std::this_thread::sleep_for(std::chrono::microseconds(random.bounded(int(maxDelayUs))));
+        }
         QVERIFY2(forker.killSaver(), forker.output().constData());
         QVERIFY2(!forker.output().contains("error"), forker.output().constData());
 
@@ -310,7 +350,10 @@ void TestCrashDuringSave::killedSaveLeavesOldOrNewList()
             ++midSave;
         // The new file is written unnamed and gets a temporary name just before the rename over
         // the old one: a kill in between leaves that file behind. It is never read; count it.
-        const QStringList strays = QDir(folder).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("Cities.txt."));
+        // The lock is not removed: the next saver must take over the lock of a dead process.
+        QStringList strays = QDir(folder).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("Cities.txt."));
+        locksLeft += int(strays.contains(QStringLiteral("Cities.txt.lock")));
+        strays.removeIf([](const QString& name) { return name.startsWith(QStringLiteral("Cities.txt.lock")); });
         strayFiles += int(strays.size());
         for (const QString& name : strays)
             QFile::remove(folder + name);
@@ -328,8 +371,9 @@ void TestCrashDuringSave::killedSaveLeavesOldOrNewList()
         }
         count = qMax(loaded, count);
     }
-    qInfo("%d kills, %d of them inside SaveCities, %d between naming the new file and the rename; "
-          "%d cities learned and saved; lists lost: %d", kTrials, midSave, strayFiles, count - firstCount, lost);
+    qInfo("%d kills, %d of them inside SaveCities (%d at a stage chosen by the test), %d between naming the new "
+          "file and the rename, %d leaving the lock behind; %d cities learned and saved; lists lost: %d",
+          kTrials, midSave, stoppedInside, strayFiles, locksLeft, count - firstCount, lost);
     QCOMPARE(lost, 0);
     // Most moments fall inside a save, which is nearly all the child does; else the test tests little.
     QVERIFY2(midSave >= kTrials / 2, qPrintable(QStringLiteral("only %1 kills inside a save").arg(midSave)));

@@ -85,7 +85,7 @@ void TestSaveFaults::failedSaveLosesNothing_data()
     QTest::addColumn<Fault>("fault");
     QTest::addColumn<QString>("reason");   // what the message must say after the file name
 
-    QTest::newRow("Cities.txt is a folder") << Fault::CitiesIsFolder << QStringLiteral("directory");
+    QTest::newRow("Cities.txt is a folder") << Fault::CitiesIsFolder << QStringLiteral("это папка");
     QTest::newRow("program folder under a regular file") << Fault::FolderUnderFile << QString::fromLocal8Bit(std::strerror(ENOTDIR));
     QTest::newRow("program folder removed") << Fault::FolderGone << QStringLiteral("нет такого файла или папки");
     QTest::newRow("file size limit during the write") << Fault::FileTooLarge << QStringLiteral("файл слишком велик");

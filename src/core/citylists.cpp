@@ -3,14 +3,17 @@
 #include "core/kvel_000_str.h"
 #include "core/cityaliases.h"
 #include "core/cityfacts.h"
+#include "core/citylistsave.h"
 #include "core/cityname.h"
 #include "core/letters.h"
+#include "core/listlocation.h"
 #include "core/memtable.h"
 #include "core/memtable_index.h"
 #include "core/replychooser.h"
 #include "core/textfile.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <future>
 #include <optional>
@@ -161,10 +164,12 @@ struct FileStamp {
     qint64 size = -1;
     QDateTime modified;
 
+    // In UTC, as the file system gives it: QFileInfo::lastModified would convert it to local time,
+    // and the C library's time zone state is no business of the reading thread.
     static FileStamp of(const QString& path)
     {
-        const QFileInfo info(path);
-        return {info.size(), info.lastModified()};
+        const QFile file(path);
+        return {file.size(), file.fileTime(QFileDevice::FileModificationTime)};
     }
     bool operator==(const FileStamp&) const = default;
 };
@@ -256,7 +261,7 @@ int CityLists::LoadCountries()
     m_countryChoiceIndex = -1;
     MemTableEh_C->emptyTable();
 
-    const QString path = ProgramDir + kCountriesFile;
+    const QString path = ListLocation::ForProgram(ProgramDir).readPath(kCountriesFile);
     int lines = 0;
     if (QFileInfo::exists(path)) {
         BusyScope busy(this);
@@ -364,8 +369,9 @@ CityLists::FactsRead CityLists::readFacts(const QString& path)
 void CityLists::PrepareLists()
 {
     m_prepared = std::make_shared<PreparedLists>();
-    m_prepared->reading = std::async(std::launch::async, [prepared = m_prepared.get(), dir = ProgramDir] {
-        prepared->cities = readCities(dir + kCitiesFile);
+    m_prepared->reading = std::async(std::launch::async, [prepared = m_prepared.get(), dir = ProgramDir,
+                                                          cities = ListLocation::ForProgram(ProgramDir).readPath(kCitiesFile)] {
+        prepared->cities = readCities(cities);
         prepared->facts = readFacts(dir + kFactsFile);
     });
 }
@@ -385,8 +391,9 @@ int CityLists::LoadCities()
     MemTableEh_T0->emptyTable();
     MemTableEh_T->emptyTable();
     m_replies->invalidate();
+    m_listedNames.clear();
 
-    const QString path = ProgramDir + kCitiesFile;
+    const QString path = ListLocation::ForProgram(ProgramDir).readPath(kCitiesFile);
     BusyScope busy(this);
     CityRead read = takeOrRead(m_prepared ? &m_prepared->finished().cities : nullptr, path, readCities);
     m_lastError = read.error;
@@ -394,6 +401,7 @@ int CityLists::LoadCities()
         return 0;
     CityColumns& cities = *read.cities;
     std::vector<QString> indexNames = cities.names;   // the same strings, shared
+    m_listedNames = cities.names;
     MemTableEh_T0->appendColumns({{m_cityFields.indexCity, indexNames}}, {});
     MemTableEh_T0->adoptExactIndex(m_cityFields.indexCity, std::move(cities.index));
     MemTableEh_T->appendColumns({{m_cityFields.city, cities.names}, {m_cityFields.note, cities.notes}},
@@ -437,20 +445,25 @@ int CityLists::SaveCities()
     const int city = t.fieldIndex(u"CITY");
     const int note = t.fieldIndex(u"NOTE");
     const int code = t.fieldIndex(u"CodeCounty");
-    QStringList lines;
-    lines.reserve(t.totalRecordCount());
-    for (int row = 0; row < t.totalRecordCount(); ++row) {
-        const QString name = CleanStoredText(t.valueAt(row, city).toString());
-        if (name.isEmpty())
-            continue;   // a row left nameless in the lists window: the loader would skip it anyway
-        const qint32 value = t.valueAt(row, code).toInt();
-        lines.append(QString::number(value) + u'|' + name + u'|' + CleanStoredText(t.valueAt(row, note).toString()));
-    }
+    std::vector<ListedCity> cities(size_t(t.totalRecordCount()));
+    for (int row = 0; row < t.totalRecordCount(); ++row)
+        cities[size_t(row)] = {t.valueAt(row, code).toInt(), t.valueAt(row, city).toString(), t.valueAt(row, note).toString()};
     t.setFiltered(true);
-    SortIgnoringCase(lines);
-    if (!WriteTextLines(ProgramDir + kCitiesFile, lines, &m_lastError))
-        return -1;
-    return int(lines.size());
+    // Another window of the game may have saved cities since this one read the list: they are kept.
+    const CityListSave saved =
+        SaveCityListShared(ListLocation::ForProgram(ProgramDir), kCitiesFile, cities, readListedCities, &m_listedNames);
+    m_lastError = saved.error;
+    return saved.lines;
+}
+
+bool CityLists::readListedCities(const QString& path, std::vector<ListedCity>* cities, QString* error)
+{
+    CityRead read = readCities(path);
+    *error = read.error;
+    if (read.cities)
+        for (size_t i = 0; i < read.cities->names.size(); ++i)
+            cities->push_back({read.cities->codes[i], read.cities->names[i], read.cities->notes[i]});
+    return read.error.isEmpty();
 }
 
 bool CityLists::AddCity(const QString& City, const QString& Note, int CountryCode)

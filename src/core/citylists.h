@@ -7,9 +7,11 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 class CityAliases;
 class CityFacts;
+struct ListedCity;
 class MemTable;
 class ReplyChooser;
 enum class Opponent : int;
@@ -27,8 +29,10 @@ public:
     void Open();
     bool isOpen() const;
 
-    // List files beside the executable (ProgramDir). Each returns the number of lines in the file,
-    // 0 when nothing was read; a failure to read or write leaves its reason in lastError().
+    // List files beside the executable (ProgramDir), or the player's copies in the user's data
+    // folder where the program's folder is read-only (ListLocation). Each returns the number of
+    // lines in the file, 0 when nothing was read; a failure to read or write leaves its reason in
+    // lastError(). A save keeps the cities another window of the game wrote meanwhile.
     int LoadCountries();
     int LoadCities();
     int SaveCities();                    // -1 when the file could not be written
@@ -97,6 +101,8 @@ private:
     struct PreparedLists;
     static CityRead readCities(const QString& path);
     static FactsRead readFacts(const QString& path);
+    // readCities for a save that keeps the cities another window wrote (SaveCityListShared).
+    static bool readListedCities(const QString& path, std::vector<ListedCity>* cities, QString* error);
     std::shared_ptr<PreparedLists> m_prepared;   // the reads PrepareLists started; shared_ptr, as
                                                  // the type is complete only where it is used
 
@@ -107,6 +113,9 @@ private:
     std::unique_ptr<CityFacts> m_facts;
     std::unique_ptr<CityAliases> m_aliases;
     std::unique_ptr<ReplyChooser> m_replies;
+    // The city names of the list as last loaded or saved, so that a save tells a city deleted in
+    // the lists window from one another window learned (SaveCityListShared).
+    std::vector<QString> m_listedNames;
     // The city tables' fields the load, AddCity and the index rebuild write, looked up once.
     struct CityFields {
         int indexCity = -1;

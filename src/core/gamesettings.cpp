@@ -2,6 +2,8 @@
 
 #include "core/settingstable.h"
 
+#include "core/sharedcounts.h"
+
 #include <QSettings>
 
 #include <limits>
@@ -64,8 +66,13 @@ void GameSettings::read()
     const int seconds = ReadSetting(*file, ProgramSettings::secondsPerMove);
     if (MoveTimeChoices().contains(seconds))
         m_secondsPerMove = seconds;
+    readStats(*file);
+}
+
+void GameSettings::readStats(const QSettings& file)
+{
     for (const StatSetting& stat : kStatSettings)
-        m_stats.*stat.field = ReadSetting(*file, stat.setting);
+        m_stats.*stat.field = ReadSetting(file, stat.setting);
 }
 
 void GameSettings::write()
@@ -73,8 +80,6 @@ void GameSettings::write()
     const auto file = OpenProgramSettings();
     WriteSetting(*file, ProgramSettings::opponent, OpponentKey(m_opponent));
     WriteSetting(*file, ProgramSettings::secondsPerMove, m_secondsPerMove);
-    for (const StatSetting& stat : kStatSettings)
-        WriteSetting(*file, stat.setting, m_stats.*stat.field);
     file->sync();
     m_writeFailed = file->status() != QSettings::NoError;
 }
@@ -94,6 +99,7 @@ void GameSettings::setSecondsPerMove(int seconds)
 void GameSettings::countHint()
 {
     m_stats.hints = plusOne(m_stats.hints);
+    ++m_hintsToWrite;
 }
 
 void GameSettings::countGame(GameOutcome outcome, int moves)
@@ -105,11 +111,31 @@ void GameSettings::countGame(GameOutcome outcome, int moves)
     case GameOutcome::ProgramWon: m_stats.programWins = plusOne(m_stats.programWins); break;
     }
     m_stats.longestGame = std::max(m_stats.longestGame, moves);
-    write();
+    const CountSetting outcomeCount = outcome == GameOutcome::PlayerWon    ? ProgramSettings::playerWins
+                                      : outcome == GameOutcome::ProgramWon ? ProgramSettings::programWins
+                                                                           : ProgramSettings::undecided;
+    writeStats({{ProgramSettings::games, 1}, {outcomeCount, 1}, {ProgramSettings::hints, m_hintsToWrite},
+                {ProgramSettings::longestGame, 0, moves}});
 }
 
 void GameSettings::resetStats()
 {
     m_stats = GameStats();
-    write();
+    std::vector<CountChange> zeros;
+    for (const StatSetting& stat : kStatSettings)
+        zeros.push_back({stat.setting, 0, 0, true});
+    m_hintsToWrite = 0;
+    writeStats(zeros);
+}
+
+// Other windows of the game may have counted games meanwhile: the file's counts are changed, not
+// replaced by this window's, and this window then shows them all.
+void GameSettings::writeStats(const std::vector<CountChange>& changes)
+{
+    std::vector<int> after;   // the same counts as readStats then finds
+    m_writeFailed = !ChangeCounts(OpenProgramSettings, changes, &after);
+    if (m_writeFailed)
+        return;
+    m_hintsToWrite = 0;
+    readStats(*OpenProgramSettings());
 }

@@ -1,7 +1,8 @@
 #pragma once
 // What the game remembers across runs, per user: the opponent, the time per move and the
 // statistics. They live in an INI file in the user's configuration folder, read once when the
-// object is made and written whenever a choice changes or a game ends. A file that cannot be read
+// object is made and written whenever a choice changes or a game ends; the statistics are added
+// to the file's counts as they then stand (sharedcounts.h), so two windows both count. A file that cannot be read
 // or holds nonsense gives the defaults, value by value; a file that cannot be written loses only
 // the changes of this run.
 
@@ -9,6 +10,11 @@
 
 #include <QList>
 #include <QString>
+
+#include <vector>
+
+class QSettings;
+struct CountChange;
 
 struct GameStats {
     int games = 0;          // games that ended with a verdict
@@ -51,10 +57,13 @@ public:
 
 private:
     void read();
-    void write();
+    void readStats(const QSettings& file);
+    void write();   // the choices; the statistics go through writeStats
+    void writeStats(const std::vector<CountChange>& changes);
 
     Opponent m_opponent = Opponent::ListOrder;
     int m_secondsPerMove = 0;
     GameStats m_stats;
     bool m_writeFailed = false;
+    int m_hintsToWrite = 0;   // hints taken since the counts were last written
 };
