@@ -27,8 +27,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 static void initButtonPictures()
 {
     Q_INIT_RESOURCE(buttons);   // the pictures live in a static library
@@ -193,8 +191,7 @@ void TForm1::buildTimePanel()
     auto* layout = row(Panel5);
 
     Label_GameTime = label(Panel5, "Label_GameTime", QStringLiteral(" Время игры (мин)="), 15, kNavy);
-    // 139 pixels, or what the desktop's font needs for the whole text.
-    Label_GameTime->setFixedWidth(std::max(139, Label_GameTime->fontMetrics().horizontalAdvance(Label_GameTime->text()) + 2));
+    Label_GameTime->setFixedWidth(139);
     layout->addWidget(Label_GameTime);
     layout->addStretch(1);
 

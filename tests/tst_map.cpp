@@ -93,7 +93,7 @@ void TestMap::mapIsMadeOnFirstUseFromTheGameMenu()
     QVERIFY(!Form4);   // nothing made at start-up
     QAction* item = Form1->N_Map;
     QVERIFY(Form1->N_Game->actions().contains(item));
-    QCOMPARE(item->text(), u"Карта"_s);
+    QCOMPARE(item->text().remove(u'&'), u"Карта"_s);   // as it reads, the mnemonic aside
     item->trigger();
     QVERIFY(Form4);
     TForm4* first = Form4;

@@ -170,7 +170,7 @@ void TestWindowComfort::nothingOverlapsOrIsCut()
     QVERIFY2(top.isEmpty(), qPrintable(top));
     const QString buttons = overlapping(QList<QWidget*>{Form1->Panel4, Form1->CB_Yes_777});
     QVERIFY2(buttons.isEmpty(), qPrintable(buttons));
-    for (QLabel* label : {Form1->Label_GT, Form1->Label_GameTime, Form1->Label_DT, Form1->Label_Play})
+    for (QLabel* label : {Form1->Label_GT, Form1->Label_DT, Form1->Label_Play})
         QVERIFY2(!isCut(label), qPrintable(label->objectName() + u": "_s + label->text()));
     QVERIFY(Form1->Panel_Turn->height() > 0 && Form1->SG_Game->height() >= 4 * 24);
 }

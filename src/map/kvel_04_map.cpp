@@ -309,7 +309,8 @@ QString TForm4::cityToolTip(int city)
 
 bool TForm4::savePicture(const QString& path)
 {
-    // The map alone, without the bar below it.
+    // The map alone, without the bar below it, at the size the window's layout gives it.
+    layout()->activate();
     const QImage picture = Map->grab().toImage();
     QSaveFile file(path);
     QString reason;
