@@ -8,6 +8,7 @@
 #include "core/citylists.h"
 #include "map/kvel_04_map.h"
 #include "kvel_05_stats.h"
+#include "kvel_06_help.h"
 #include "core/gamesettings.h"
 #include "core/hinttext.h"
 #include "core/memtable.h"
@@ -31,14 +32,25 @@ struct OpponentChoice {
     Opponent opponent;
     const char16_t* caption;
 };
-const OpponentChoice kOpponentChoices[] = {{Opponent::ListOrder, u"По порядку списка"},
-                                           {Opponent::Expert, u"Знаток"},
-                                           {Opponent::Random, u"Случайный"},
-                                           {Opponent::Cunning, u"Хитрый"}};
+// The captions carry their mnemonics ('&' before the letter Alt chooses).
+const OpponentChoice kOpponentChoices[] = {{Opponent::ListOrder, u"&По порядку списка"},
+                                           {Opponent::Expert, u"&Знаток"},
+                                           {Opponent::Random, u"&Случайный"},
+                                           {Opponent::Cunning, u"&Хитрый"}};
 
 QString moveTimeCaption(int seconds)
 {
-    return seconds == 0 ? QStringLiteral("Без ограничения") : QString::number(seconds) + QStringLiteral(" секунд");
+    return seconds == 0 ? QStringLiteral("&Без ограничения")
+                        : QLatin1Char('&') + QString::number(seconds) + QStringLiteral(" секунд");
+}
+
+QString opponentName(Opponent opponent)
+{
+    for (const OpponentChoice& choice : kOpponentChoices) {
+        if (choice.opponent == opponent)
+            return QString::fromUtf16(choice.caption).remove(QLatin1Char('&'));
+    }
+    return QString();
 }
 
 QString moveTimeText(int seconds)
@@ -63,7 +75,7 @@ void TForm1::FollowAction(QPushButton* button, QAction* action)
 
 void TForm1::buildGameMenu()
 {
-    N_Game = new QMenu(QStringLiteral("Игра"), MainMenu1);
+    N_Game = new QMenu(QStringLiteral("&Игра"), MainMenu1);
     N_Game->setObjectName(QStringLiteral("N_Game"));
     MainMenu1->insertMenu(N1->menuAction(), N_Game);
 
@@ -79,19 +91,24 @@ void TForm1::buildGameMenu()
         QAction* action = item(name, caption, key);
         connect(action, &QAction::triggered, this, handler);
         FollowAction(button, action);
-        button->setToolTip(caption + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) + QLatin1Char(')'));
+        button->setToolTip(QString(caption).remove(QLatin1Char('&')) + QStringLiteral(" (")
+                           + key.toString(QKeySequence::NativeText) + QLatin1Char(')'));
         return action;
     };
-    N_Start = buttonItem("N_Start", QStringLiteral("Старт"), QKeySequence(Qt::Key_F2), SB_start, &TForm1::SB_startClick);
-    N_Pause = buttonItem("N_Pause", QStringLiteral("Пауза"), QKeySequence(Qt::Key_F3), SB_pause, &TForm1::SB_pauseClick);
-    N_Stop = buttonItem("N_Stop", QStringLiteral("Стоп"), QKeySequence(Qt::Key_F4), SB_stop, &TForm1::SB_stopClick);
+    N_Start = buttonItem("N_Start", QStringLiteral("&Старт"), QKeySequence(Qt::Key_F2), SB_start, &TForm1::SB_startClick);
+    N_Pause = buttonItem("N_Pause", QStringLiteral("&Пауза"), QKeySequence(Qt::Key_F3), SB_pause, &TForm1::SB_pauseClick);
+    N_Stop = buttonItem("N_Stop", QStringLiteral("С&топ"), QKeySequence(Qt::Key_F4), SB_stop, &TForm1::SB_stopClick);
     N_Game->addSeparator();
-    N_Hint = item("N_Hint", QStringLiteral("Подсказка"), QKeySequence(Qt::Key_F5));
+    N_Hint = item("N_Hint", QStringLiteral("По&дсказка"), QKeySequence(Qt::Key_F5));
     connect(N_Hint, &QAction::triggered, this, &TForm1::N_HintClick);
-    N_Stats = item("N_Stats", QStringLiteral("Статистика"), QKeySequence(Qt::Key_F6));
+    N_Stats = item("N_Stats", QStringLiteral("Ст&атистика"), QKeySequence(Qt::Key_F6));
     connect(N_Stats, &QAction::triggered, this, &TForm1::N_StatsClick);
-    N_Map = item("N_Map", QStringLiteral("Карта"), QKeySequence(Qt::Key_F7));
+    N_Map = item("N_Map", QStringLiteral("&Карта"), QKeySequence(Qt::Key_F7));
     connect(N_Map, &QAction::triggered, this, &TForm1::N_MapClick);
+    // "Выход" stays last: items added later go before this separator.
+    N_QuitSeparator = N_Game->addSeparator();
+    N_Quit = item("N_Quit", QStringLiteral("&Выход"), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(N_Quit, &QAction::triggered, this, &QWidget::close);
 
     // The time left for the move, at the right of the move panel.
     Label_MoveTime = new QLabel(Panel_Turn);
@@ -106,12 +123,46 @@ void TForm1::buildGameMenu()
         layout->addWidget(Label_MoveTime);
 
     buildSettingsMenus();
+    buildHelpMenu();
+}
+
+void TForm1::buildHelpMenu()
+{
+    N_Help = MainMenu1->addMenu(QStringLiteral("&Справка"));
+    N_Help->setObjectName(QStringLiteral("N_Help"));
+    N_Rules = N_Help->addAction(QStringLiteral("&Правила игры"));
+    N_Rules->setObjectName(QStringLiteral("N_Rules"));
+    BindKey(N_Rules, QKeySequence(Qt::Key_F1));
+    connect(N_Rules, &QAction::triggered, this, &TForm1::N_RulesClick);
+    N_About = N_Help->addAction(QStringLiteral("&О программе"));
+    N_About->setObjectName(QStringLiteral("N_About"));
+    connect(N_About, &QAction::triggered, this, [this] { ShowAbout(this); });
+
+    // F10 opens the first menu, as on other desktops; the arrow keys go on from there.
+    auto* menuKey = new QAction(this);
+    menuKey->setObjectName(QStringLiteral("N_MenuKey"));
+    BindKey(menuKey, QKeySequence(Qt::Key_F10));
+    connect(menuKey, &QAction::triggered, this, [this] {
+        const QList<QAction*> menus = MainMenu1->actions();
+        if (!menus.isEmpty())
+            MainMenu1->setActiveAction(menus.first());
+    });
+}
+
+// One window of rules for the run, left open beside the game if the player wishes.
+void TForm1::N_RulesClick()
+{
+    if (!m_helpWindow)
+        m_helpWindow = new THelpWindow(this);
+    m_helpWindow->show();
+    m_helpWindow->raise();
+    m_helpWindow->activateWindow();
 }
 
 void TForm1::buildSettingsMenus()
 {
     N1->addSeparator();
-    N_Opponent = N1->addMenu(QStringLiteral("Соперник"));
+    N_Opponent = N1->addMenu(QStringLiteral("С&оперник"));
     N_Opponent->setObjectName(QStringLiteral("N_Opponent"));
     N_OpponentChoice = new QActionGroup(N_Opponent);
     for (const OpponentChoice& choice : kOpponentChoices) {
@@ -122,9 +173,12 @@ void TForm1::buildSettingsMenus()
         N_OpponentChoice->addAction(action);
     }
     connect(N_OpponentChoice, &QActionGroup::triggered, this,
-            [this](QAction* action) { m_settings.setOpponent(Opponent(action->data().toInt())); });
+            [this](QAction* action) {
+                m_settings.setOpponent(Opponent(action->data().toInt()));
+                ShowPlaySettings();
+            });
 
-    N_MoveTime = N1->addMenu(QStringLiteral("Время на ход"));
+    N_MoveTime = N1->addMenu(QStringLiteral("&Время на ход"));
     N_MoveTime->setObjectName(QStringLiteral("N_MoveTime"));
     N_MoveTimeChoice = new QActionGroup(N_MoveTime);
     for (const int seconds : GameSettings::MoveTimeChoices()) {
@@ -135,14 +189,27 @@ void TForm1::buildSettingsMenus()
         N_MoveTimeChoice->addAction(action);
     }
     connect(N_MoveTimeChoice, &QActionGroup::triggered, this,
-            [this](QAction* action) { m_settings.setSecondsPerMove(action->data().toInt()); });
+            [this](QAction* action) {
+                m_settings.setSecondsPerMove(action->data().toInt());
+                ShowPlaySettings();
+            });
+}
+
+// What plays against the player, in the status line.
+void TForm1::ShowPlaySettings()
+{
+    const int seconds = m_settings.secondsPerMove();
+    const QString perMove = seconds > 0 ? QStringLiteral("на ход %1 с").arg(seconds)
+                                        : QStringLiteral("на ход без ограничения");
+    Label_Play->setText(QStringLiteral("Соперник: ") + opponentName(m_settings.opponent()) + QStringLiteral(" · ")
+                        + perMove);
 }
 
 void TForm1::ShowPauseCaption()
 {
     const QString caption = paused() ? QStringLiteral("Продолжить") : QStringLiteral("Пауза");
     SB_pause->setText(caption);
-    N_Pause->setText(caption);
+    N_Pause->setText(QLatin1Char('&') + caption);
 }
 
 // The player's time for this move, shown while a clock per move runs.
@@ -150,6 +217,11 @@ void TForm1::ShowMoveClock(int seconds)
 {
     Label_MoveTime->setText(moveTimeText(seconds));
     Label_MoveTime->setVisible(seconds > 0);
+    // The last five seconds in red, a warning the player sees without reading the number.
+    QPalette palette = Label2->palette();
+    if (seconds > 0 && seconds <= 5)
+        palette.setColor(QPalette::WindowText, Qt::red);
+    Label_MoveTime->setPalette(palette);
 }
 
 // --- hints and statistics

@@ -11,6 +11,7 @@
 #include "kvel_02_DB.h"
 #include "kvel_03_Dlg_01.h"
 #include "widgets/kvel_000_ui.h"
+#include "widgets/columnfiller.h"
 #include "widgets/piegauge.h"
 #include "widgets/spinedit.h"
 
@@ -153,8 +154,9 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::ShowDateTime()
 {
-    // The long time format without the time zone, which the clock line has no room for.
-    const QLocale locale;
+    // The program speaks Russian: the user's own formats where the locale is Russian, else
+    // Russian ones. The long time format without the time zone, which the line has no room for.
+    const QLocale locale = QLocale().language() == QLocale::Russian ? QLocale() : QLocale(QLocale::Russian);
     QString timeFormat = locale.timeFormat(QLocale::LongFormat);
     timeFormat.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b")));
     Label_DT->setText(locale.toString(QDate::currentDate(), QLocale::ShortFormat) + QLatin1Char(' ')
@@ -300,6 +302,7 @@ void TForm1::connectSession()
         for (int col = 0; col < 5; ++col)
             SetCell(0, col, headers[col]);
         AutoSizeGrid(SG_Game, true, 0, QChar(u'Й'), QChar(u'Ы'));
+        m_logColumns->refit();
     });
     connect(&m_session, &GameSession::gameSecondsChanged, this, [this](int seconds) {
         Label_GT->setText(secondsText(seconds));
@@ -378,6 +381,7 @@ void TForm1::DrawMove(int index, const GameMove& move)
     for (int col = 0; col < SG_Game->columnCount(); ++col)
         SetCell(r + 1, col, QString());
     AutoSizeGrid(SG_Game, true, 0, QChar(u'Й'), QChar(u'Ы'));
+    m_logColumns->refit();
     SG_Game->setCurrentCell(r + 1, std::max(1, SG_Game->currentColumn()));
     CB_Word->setEditText(QString());
     CB_Word->setFocus();

@@ -9,10 +9,12 @@
 #include "core/session.h"
 
 class CityLists;
+class ColumnFiller;
 class GameSession;
 class GameSettings;
 class PieGauge;
 class TForm2;
+class THelpWindow;
 class QAction;
 class QActionGroup;
 class QCheckBox;
@@ -67,6 +69,7 @@ public:
     QFrame* Panel1 = nullptr;
     QLabel* Label_DT = nullptr;
     QLabel* Label_C = nullptr;
+    QLabel* Label_Play = nullptr;         // the opponent and the time per move
 
     QMenuBar* MainMenu1 = nullptr;
     QMenu* N1 = nullptr;
@@ -78,13 +81,19 @@ public:
     QTimer* Timer_G = nullptr;            // game clock
 
     // --- the menu "Игра", the opponent, the clock per move (kvel_01_game.cpp)
-    QMenu* N_Game = nullptr;              // "Игра"; other windows add their items at its end
+    QMenu* N_Game = nullptr;              // "Игра"; other windows insert their items before N_QuitSeparator
     QAction* N_Start = nullptr;
     QAction* N_Pause = nullptr;
     QAction* N_Stop = nullptr;
     QAction* N_Hint = nullptr;
     QAction* N_Stats = nullptr;
     QAction* N_Map = nullptr;             // "Карта": the map window (kvel_04_map)
+    QAction* N_QuitSeparator = nullptr;
+    QAction* N_Quit = nullptr;            // "Выход" (Ctrl+Q), the last item of "Игра"
+    QMenu* N_Help = nullptr;              // "Справка", the last menu
+    QAction* N_Rules = nullptr;           // "Правила игры" (F1)
+    QAction* N_About = nullptr;           // "О программе"
+    THelpWindow* HelpWindow() const { return m_helpWindow; }
     QMenu* N_Opponent = nullptr;          // "Настройка → Соперник"
     QActionGroup* N_OpponentChoice = nullptr;
     QMenu* N_MoveTime = nullptr;          // "Настройка → Время на ход"
@@ -126,6 +135,7 @@ public slots:
     void N_HintClick();
     void N_StatsClick();
     void N_MapClick();
+    void N_RulesClick();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -167,6 +177,8 @@ private:
     void FollowAction(QPushButton* button, QAction* action);
     void buildGameMenu();
     void buildSettingsMenus();
+    void buildHelpMenu();
+    void ShowPlaySettings();
     void ShowPauseCaption();
 
     CityLists& m_lists;
@@ -174,6 +186,8 @@ private:
     GameSettings& m_settings;
     bool FFirstTick = true;
     bool FListsPrepared = false;   // the list files were given to CityLists::PrepareLists
+    THelpWindow* m_helpWindow = nullptr;   // made when first asked for
+    ColumnFiller* m_logColumns = nullptr;  // the log's columns share the width left over
 };
 
 extern TForm1* Form1;

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -24,6 +25,9 @@ void TForm1::Btn_OKClick()
         if (result.repeatOf >= 0)
             SG_Game->setCurrentCell(result.repeatOf + 1, std::max(1, SG_Game->currentColumn()));
         ShowMessage(result.message, this);
+        // The refused word stays, selected: typing replaces it, the arrow keys still edit it.
+        CB_Word->setFocus();
+        CB_Word->lineEdit()->selectAll();
         break;
     case PlayerMoveResult::Unknown:
         LearnCity(CleanStoredText(typed));

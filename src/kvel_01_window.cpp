@@ -6,6 +6,7 @@
 #include "widgets/spinedit.h"
 #include "widgets/stringgrid.h"
 #include "widgets/piegauge.h"
+#include "widgets/columnfiller.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -165,6 +166,7 @@ void TForm1::buildWindow()
     layout->addWidget(Panel1);
     buildMenu();
     buildGameMenu();
+    ShowPlaySettings();
 
     Timer1 = named(new QTimer(this), "Timer1");
     Timer1->setInterval(100);
@@ -220,8 +222,13 @@ void TForm1::buildTimePanel()
     Gauge_G->setAccessibleName(QStringLiteral("Время игры использовано"));
     layout->addWidget(Gauge_G);
 
+    // Wide enough for the longest game the clock can count, so the text is never cut.
     Label_GT = label(Panel5, "Label_GT", QStringLiteral("..."), 15, kNavy);
+    Label_GT->setMinimumWidth(Label_GT->fontMetrics().horizontalAdvance(QStringLiteral("   999999 сек")) + 4);
     layout->addWidget(Label_GT);
+    // The placed controls end where the check box ends; the docked ones must not run over it.
+    const int placedRight = CheckBox_TimeGame->geometry().right() + 1;
+    Panel5->setMinimumWidth(placedRight + Gauge_G->width() + Label_GT->minimumWidth());
 }
 
 void TForm1::buildButtonPanel()
@@ -246,6 +253,7 @@ void TForm1::buildButtonPanel()
     CB_Yes_777->setFont(tahoma(15));
     setTextColor(CB_Yes_777, kNavy);
     layout->addWidget(CB_Yes_777);
+    Panel2->setMinimumWidth(Panel4->width() + CB_Yes_777->width());
 }
 
 void TForm1::buildGamePanel()
@@ -329,6 +337,9 @@ void TForm1::buildGamePanel()
     SG_Game->setAccessibleName(QStringLiteral("Ходы игры"));
     log->addWidget(SG_Game, 1);
     groupLayout->addWidget(Panel_Log, 1);
+    m_logColumns = new ColumnFiller(SG_Game);
+    // The move panel and at least the titles and three moves of the log stay in sight.
+    SG_Game->setMinimumHeight(4 * 24 + 2 * SG_Game->frameWidth());
 }
 
 void TForm1::buildStatusPanel()
@@ -339,6 +350,9 @@ void TForm1::buildStatusPanel()
     layout->setContentsMargins(2, 2, 2, 2);
     Label_DT = label(Panel1, "Label_DT", QStringLiteral("..."), 15, Qt::black);
     layout->addWidget(Label_DT);
+    layout->addSpacing(8);
+    Label_Play = label(Panel1, "Label_Play", QString(), 11, kNavy);
+    layout->addWidget(Label_Play);
     layout->addStretch(1);
     Label_C = label(Panel1, "Label_C", QStringLiteral("Игра в \"Города\" · версия 1.0"), 11, kTeal);
     Label_C->setFixedWidth(247);
@@ -348,10 +362,11 @@ void TForm1::buildStatusPanel()
 void TForm1::buildMenu()
 {
     MainMenu1 = named(menuBar(), "MainMenu1");
-    N1 = named(MainMenu1->addMenu(QStringLiteral("Настройка")), "N1");
-    N2 = named(N1->addAction(QStringLiteral("Страны-Города")), "N2");
+    // Every caption carries a mnemonic: Alt and the marked letter reach it from the keyboard.
+    N1 = named(MainMenu1->addMenu(QStringLiteral("&Настройка")), "N1");
+    N2 = named(N1->addAction(QStringLiteral("&Страны-Города")), "N2");
     N4 = named(N1->addSeparator(), "N4");
-    N3 = named(N1->addAction(QStringLiteral("Режим обучения программы")), "N3");
+    N3 = named(N1->addAction(QStringLiteral("&Режим обучения программы")), "N3");
     N3->setCheckable(true);
     connect(N2, &QAction::triggered, this, &TForm1::N2Click);
     // Qt flips a checkable action before it reports the click; N3Click does the flipping here,

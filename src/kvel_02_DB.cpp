@@ -11,6 +11,9 @@
 #include "widgets/tablemodel.h"
 
 #include <QGroupBox>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -96,6 +99,20 @@ QGroupBox* makeGroup(QWidget* parent, const QString& name, const QString& title,
     return group;
 }
 
+// A magnifying glass, drawn: the desktop's icon theme may have none.
+QIcon searchIcon()
+{
+    QPixmap picture(16, 16);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0, 0, 128), 2));
+    painter.drawEllipse(QRectF(2, 2, 8, 8));
+    painter.setPen(QPen(QColor(0, 0, 128), 3, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(10, 10), QPointF(14, 14));
+    return QIcon(picture);
+}
+
 } // namespace
 
 TForm2::TForm2(CityLists& lists, QWidget* parent) : QDialog(parent), m_lists(lists)
@@ -157,7 +174,8 @@ void TForm2::buildWindow()
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setGeometry(246, 6, 23, 22);
     SpeedButton1->setAccessibleName(QStringLiteral("Найти город"));
-    SpeedButton1->setToolTip(QStringLiteral("Найти город"));
+    SpeedButton1->setToolTip(QStringLiteral("Найти город, название которого начинается с текста справа"));
+    SpeedButton1->setIcon(searchIcon());
     SpeedButton1->setFocusPolicy(Qt::TabFocus);
     connect(SpeedButton1, &QToolButton::clicked, this, &TForm2::SpeedButton1Click);
     Edit1 = new QLineEdit(QStringLiteral("В"), Panel4);
@@ -240,10 +258,26 @@ void TForm2::SpeedButton1Click()
         ShowMessage(QStringLiteral("Not found"), this);
 }
 
+// A row added here and left without a city name is no city: it is dropped, never stored.
+void TForm2::dropNamelessCities()
+{
+    MemTable* cities = m_lists.MemTableEh_T;
+    const int field = cities->fieldIndex(u"CITY");
+    const bool filtered = cities->isFiltered();
+    cities->setFiltered(false);   // a nameless row marked used is dropped as well
+    for (int row = cities->totalRecordCount() - 1; row >= 0; --row) {
+        if (TrimControl(cities->valueAt(row, field).toString()).isEmpty() && cities->setCurrentRow(row))
+            cities->deleteRecord();
+    }
+    cities->setFiltered(filtered);
+    DataSource_T->sync();
+}
+
 bool TForm2::ShowEditor()
 {
     const bool ok = exec() == QDialog::Accepted;
     finishEditing();
+    dropNamelessCities();
     // Cities inserted, renamed or deleted in the grid must be known (or unknown) to the game too.
     m_lists.RebuildCityIndex();
     return ok;

@@ -37,6 +37,7 @@ private:
     void showEvent(QShowEvent* event) override;
     // Ends editing in both grids: open cell editors are stored, an untouched insert is dropped.
     void finishEditing();
+    void dropNamelessCities();
 
     QFrame* Panel1 = nullptr;
     QPushButton* OkBtn = nullptr;

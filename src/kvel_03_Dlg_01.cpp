@@ -2,6 +2,7 @@
 
 #include "core/kvel_000_str.h"
 #include "core/cityname.h"
+#include "widgets/choicelistview.h"
 #include "widgets/storedtextvalidator.h"
 
 #include <QComboBox>
@@ -57,6 +58,8 @@ TDlg_City_Input::TDlg_City_Input(QWidget* parent) : TOKBottomDlg(parent)
     CB_Country = new QComboBox(this);
     CB_Country->setObjectName(QStringLiteral("CB_Country"));
     CB_Country->setEditable(false);
+    // The items read "643=Россия": typing "Рос" finds Россия all the same.
+    CB_Country->setView(new ChoiceListView(CB_Country));
     CB_Country->setGeometry(24, 128, 257, 21);
     Label3->setBuddy(CB_Country);
 

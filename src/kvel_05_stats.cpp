@@ -12,6 +12,16 @@
 
 namespace {
 
+const char* const kCaption = "caption";
+
+// A screen reader reads a label's accessible name: the count carries its caption with it.
+void showCount(QLabel* label, int count)
+{
+    const QString value = GroupedNumber(count);
+    label->setText(value);
+    label->setAccessibleName(label->property(kCaption).toString() + QStringLiteral(": ") + value);
+}
+
 QLabel* countLabel(QWidget* parent, const char* name)
 {
     auto* label = new QLabel(parent);
@@ -34,7 +44,7 @@ TDlg_Stats::TDlg_Stats(GameSettings& settings, QWidget* parent) : QDialog(parent
     form->setLabelAlignment(Qt::AlignLeft);
     const auto row = [this, form](const QString& caption, const char* name) {
         QLabel* count = countLabel(this, name);
-        count->setAccessibleName(caption);
+        count->setProperty(kCaption, caption);
         auto* label = new QLabel(caption, this);
         label->setBuddy(count);
         form->addRow(label, count);
@@ -70,12 +80,12 @@ TDlg_Stats::TDlg_Stats(GameSettings& settings, QWidget* parent) : QDialog(parent
 void TDlg_Stats::showCounts()
 {
     const GameStats& stats = m_settings.stats();
-    Label_Games->setText(GroupedNumber(stats.games));
-    Label_PlayerWins->setText(GroupedNumber(stats.playerWins));
-    Label_ProgramWins->setText(GroupedNumber(stats.programWins));
-    Label_Undecided->setText(GroupedNumber(stats.undecided));
-    Label_LongestGame->setText(GroupedNumber(stats.longestGame));
-    Label_Hints->setText(GroupedNumber(stats.hints));
+    showCount(Label_Games, stats.games);
+    showCount(Label_PlayerWins, stats.playerWins);
+    showCount(Label_ProgramWins, stats.programWins);
+    showCount(Label_Undecided, stats.undecided);
+    showCount(Label_LongestGame, stats.longestGame);
+    showCount(Label_Hints, stats.hints);
 }
 
 void TDlg_Stats::Btn_ResetClick()

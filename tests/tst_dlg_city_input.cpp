@@ -8,11 +8,14 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -66,6 +69,8 @@ private slots:
     void countryCode_data();
     void countryCode();
     void noteAndCountryCarryOver();
+    void typingFindsACountryByName_data();
+    void typingFindsACountryByName();
     void countryChoicesAreReplaced();
 
     void separatorsBecomeSpaces_data();
@@ -304,6 +309,43 @@ void TestDlgCityInput::countryCode()
         ModalAnswerer::clickButton(d, QStringLiteral("OK"));
     });
     QCOMPARE(out.dialogsSeen, 1);
+    QVERIFY(out.result);
+    QCOMPARE(dialog.CountryCode, code);
+}
+
+void TestDlgCityInput::typingFindsACountryByName_data()
+{
+    QTest::addColumn<QString>("typed");    // each character a key press, in quick succession
+    QTest::addColumn<QString>("chosen");   // the item then selected
+    QTest::addColumn<int>("code");
+    const QStringList items{u"0=Неизвестно"_s, u"40=Австрия"_s, u"31=Азербайджан"_s, u"643=Россия"_s,
+                            u"112=Беларусь"_s, u"642=Румыния"_s};
+    QTest::newRow("Рос") << u"Рос"_s << u"643=Россия"_s << 643;
+    QTest::newRow("lower case") << u"рум"_s << u"642=Румыния"_s << 642;
+    QTest::newRow("first of two") << u"А"_s << u"40=Австрия"_s << 40;
+    QTest::newRow("second letter decides") << u"Аз"_s << u"31=Азербайджан"_s << 31;
+    QTest::newRow("a code still works") << u"11"_s << u"112=Беларусь"_s << 112;
+    QTest::newRow("no such name: selection stays") << u"Щ"_s << u"0=Неизвестно"_s << 0;
+}
+
+void TestDlgCityInput::typingFindsACountryByName()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, chosen);
+    QFETCH(int, code);
+    TDlg_City_Input dialog;
+    dialog.setCountryChoices({u"0=Неизвестно"_s, u"40=Австрия"_s, u"31=Азербайджан"_s, u"643=Россия"_s,
+                              u"112=Беларусь"_s, u"642=Румыния"_s}, 0);
+    const Outcome out = runDialog(dialog, u"Казань"_s, [&](QDialog* d) {
+        dialog.CB_Country->setFocus();
+        // Key events with their text: QTest cannot type Cyrillic letters.
+        for (const QChar c : typed) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key(c.toUpper().unicode()), Qt::NoModifier, QString(c));
+            QApplication::sendEvent(dialog.CB_Country, &press);
+        }
+        QCOMPARE(dialog.CB_Country->currentText(), chosen);   // the items read as they are
+        ModalAnswerer::clickButton(d, u"OK"_s);
+    });
     QVERIFY(out.result);
     QCOMPARE(dialog.CountryCode, code);
 }

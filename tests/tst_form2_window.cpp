@@ -97,6 +97,8 @@ private slots:
     void deleteConfirmationSpeaksRussian();
     void emptyIntegerReadsAndSavesZero();
     void closingRebuildsTheCityIndex();
+    void tabWalksTheCellsOfTheNewRow();
+    void newRowWithoutANameIsNeverStored();
     void escapeDoesNotClose();
     void enterInGridEditsTheCell();
     void enterInSearchBoxAccepts();
@@ -115,6 +117,8 @@ private:
     int rowOfCity(const QString& name) const;
     void selectCity(const QString& name);
     static void typeIntoCell(QTableView* grid, const QModelIndex& index, const QString& text);
+    // Types into the cell editor open now and leaves it with `key`; the editor left.
+    static QPointer<QLineEdit> typeIntoOpenEditor(QTableView* grid, const QString& text, Qt::Key key);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<CityLists> m_lists;
@@ -228,7 +232,8 @@ void TestForm2Window::windowLayout()
     const auto* search = m_form->findChild<QToolButton*>(QStringLiteral("SpeedButton1"));
     QVERIFY(search);
     QCOMPARE(search->geometry(), QRect(246, 6, 23, 22));
-    QVERIFY(search->text().isEmpty() && search->icon().isNull());
+    // No caption; a picture and a tooltip say what it does.
+    QVERIFY(search->text().isEmpty() && !search->icon().isNull() && !search->toolTip().isEmpty());
     QCOMPARE(searchBox()->geometry(), QRect(275, 7, 76, 21));
     QCOMPARE(searchBox()->text(), QStringLiteral("В"));
 
@@ -729,6 +734,85 @@ void TestForm2Window::closingRebuildsTheCityIndex()
     QVERIFY(!index->contains(city, QStringLiteral("Вена")));
     QVERIFY(index->contains(city, kUsedCity));   // a used city stays known
     QCOMPARE(index->totalRecordCount(), m_lists->MemTableEh_T->totalRecordCount());
+}
+
+QPointer<QLineEdit> TestForm2Window::typeIntoOpenEditor(QTableView* grid, const QString& text, Qt::Key key)
+{
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : grid->viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            editor = e;
+    if (!editor)
+        return nullptr;
+    editor->setText(text);
+    QTest::keyClick(editor, key);
+    return editor;
+}
+
+// Typed into a new row in any order, Tab by Tab, the cells all land in that row's record, also
+// when the record moves in the sort order once it has a name.
+void TestForm2Window::tabWalksTheCellsOfTheNewRow()
+{
+    show();
+    selectCity(QStringLiteral("Тула"));
+    cityNavigator()->button(DBNavigator::Insert)->click();
+    cityGrid()->setFocus();
+    const QModelIndex note = cityGrid()->currentIndex().siblingAtColumn(NoteCol);
+    cityGrid()->setCurrentIndex(note);
+    cityGrid()->edit(note);
+
+    const auto openColumn = [this]() -> int {
+        for (QLineEdit* e : cityGrid()->viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible() && e->hasFocus())
+                return cityGrid()->currentIndex().column();
+        return -1;
+    };
+    QVERIFY(typeIntoOpenEditor(cityGrid(), QStringLiteral("новая"), Qt::Key_Tab));
+    QTRY_COMPARE(openColumn(), int(CountryCol));
+    QVERIFY(typeIntoOpenEditor(cityGrid(), QStringLiteral("643"), Qt::Key_Tab));
+    QTRY_COMPARE(openColumn(), int(UsedCol));
+    QVERIFY(typeIntoOpenEditor(cityGrid(), QStringLiteral("0"), Qt::Key_Tab));
+    QTRY_COMPARE(openColumn(), int(CityCol));   // wraps within the row
+    QVERIFY(typeIntoOpenEditor(cityGrid(), QStringLiteral("Ялта"), Qt::Key_Backtab));
+    QTRY_COMPARE(openColumn(), int(UsedCol));   // Shift+Tab wraps backwards
+    QVERIFY(!searchBox()->hasFocus());
+
+    const int row = rowOfCity(QStringLiteral("Ялта"));
+    QVERIFY(row >= 0);
+    QCOMPARE(cityModel()->index(row, NoteCol).data().toString(), QStringLiteral("новая"));
+    QCOMPARE(cityModel()->index(row, CountryCol).data(), QVariant(643));
+    QCOMPARE(m_lists->MemTableEh_T->totalRecordCount(), kFillers + kCities.size() + 1);
+}
+
+// "+", a note typed, the row left without a name: no such record once the window closes, and
+// none in the saved list.
+void TestForm2Window::newRowWithoutANameIsNeverStored()
+{
+    ModalAnswerer answerer;
+    answerer.queueDialog([this](QDialog*) {
+        selectCity(QStringLiteral("Вена"));
+        cityNavigator()->button(DBNavigator::Insert)->click();
+        const QModelIndex note = cityGrid()->currentIndex().siblingAtColumn(NoteCol);
+        typeIntoCell(cityGrid(), note, QStringLiteral("Владимирская область"));
+        QCOMPARE(m_lists->MemTableEh_T->totalRecordCount(), kFillers + kCities.size() + 1);   // posted at once
+        m_form->findChild<QPushButton*>(QStringLiteral("OkBtn"))->click();
+    });
+    m_form->ShowEditor();
+    QCOMPARE(answerer.dialogsSeen(), 1);
+    MemTable* cities = m_lists->MemTableEh_T;
+    QCOMPARE(cities->totalRecordCount(), kFillers + kCities.size());
+    const int note = cities->fieldIndex(u"NOTE");
+    for (int row = 0; row < cities->totalRecordCount(); ++row)
+        QVERIFY(cities->valueAt(row, note).toString() != QStringLiteral("Владимирская область"));
+
+    QVERIFY(m_lists->SaveCities() > 0);
+    QStringList saved;
+    QString error;
+    QVERIFY2(ReadTextLines(ProgramDir + QStringLiteral("Cities.txt"), &saved, &error), qPrintable(error));
+    QVERIFY(!saved.isEmpty());
+    for (const QString& line : saved)
+        QVERIFY2(!line.contains(QStringLiteral("Владимирская область")) && !line.section(u'|', 1, 1).isEmpty(),
+                 qPrintable(line));
 }
 
 void TestForm2Window::escapeDoesNotClose()

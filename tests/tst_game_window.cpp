@@ -234,16 +234,16 @@ void TestGameWindow::menu()
 {
     GameFixture game;
     QCOMPARE(Form1->MainMenu1, Form1->menuBar());
-    QCOMPARE(Form1->N1->title(), u"Настройка"_s);
+    QCOMPARE(Form1->N1->title().remove(u'&'), u"Настройка"_s);   // as it reads: the mnemonic aside
     const QList<QAction*> items = Form1->N1->actions();
     QCOMPARE(items.mid(0, 3), (QList<QAction*>{Form1->N2, Form1->N4, Form1->N3}));
     // After them a separator and the choices of opponent and time per move (tst_opponent).
     QCOMPARE(items.mid(3), (QList<QAction*>{items.value(3), Form1->N_Opponent->menuAction(),
                                             Form1->N_MoveTime->menuAction()}));
     QVERIFY(items.value(3)->isSeparator());
-    QCOMPARE(Form1->N2->text(), u"Страны-Города"_s);
+    QCOMPARE(Form1->N2->text().remove(u'&'), u"Страны-Города"_s);
     QVERIFY(Form1->N4->isSeparator());
-    QCOMPARE(Form1->N3->text(), u"Режим обучения программы"_s);
+    QCOMPARE(Form1->N3->text().remove(u'&'), u"Режим обучения программы"_s);
     QVERIFY(Form1->N3->isCheckable());
     QVERIFY(!Form1->N3->isChecked());
 

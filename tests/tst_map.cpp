@@ -93,7 +93,7 @@ void TestMap::mapIsMadeOnFirstUseFromTheGameMenu()
     QVERIFY(!Form4);   // nothing made at start-up
     QAction* item = Form1->N_Map;
     QVERIFY(Form1->N_Game->actions().contains(item));
-    QCOMPARE(item->text(), u"Карта"_s);
+    QCOMPARE(item->text().remove(u'&'), u"Карта"_s);   // as it reads, the mnemonic aside
     item->trigger();
     QVERIFY(Form4);
     TForm4* first = Form4;
@@ -366,7 +366,8 @@ void TestMap::pictureIsWrittenOrTheReasonShown()
     QVERIFY(Form4->savePicture(path));
     const QImage picture(path);
     QVERIFY(!picture.isNull());
-    QVERIFY(picture.width() >= Form4->width() && picture.height() >= Form4->height());
+    // The map alone: as large as the map, no strip of the bar below it.
+    QCOMPARE(picture.size(), Form4->Map->size() * Form4->Map->devicePixelRatio());
 
     // A folder that is not there: a message with the reason, and the earlier picture is intact.
     const QString nowhere = game.path(u"нет-такой-папки/карта.png"_s);

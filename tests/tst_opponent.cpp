@@ -6,9 +6,11 @@
 #include "map/kvel_04_map.h"
 #include "kvel_05_stats.h"
 #include "core/gamesettings.h"
+#include "core/hinttext.h"
 #include "core/letters.h"
 #include "core/replychooser.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -47,7 +49,7 @@ struct FactsGame : GameFixture {
 QAction* choice(QActionGroup* group, const QString& text)
 {
     for (QAction* action : group->actions())
-        if (action->text() == text)
+        if (action->text().remove(u'&') == text)   // the caption as it reads, mnemonic aside
             return action;
     return nullptr;
 }
@@ -93,6 +95,8 @@ private slots:
 
     void everyFinishedGameCountsOnce();
     void statisticsWindowAndReset();
+    void statisticsValuesAreReadWithTheirCaptions_data();
+    void statisticsValuesAreReadWithTheirCaptions();
 };
 
 void TestOpponent::replyOfEachOpponent_data()
@@ -141,8 +145,8 @@ void TestOpponent::replyOfEachOpponent()
 void TestOpponent::choicesAreRememberedAndDefaultsAreToday()
 {
     FactsGame game;
-    QCOMPARE(Form1->N_OpponentChoice->checkedAction()->text(), u"По порядку списка"_s);
-    QCOMPARE(Form1->N_MoveTimeChoice->checkedAction()->text(), u"Без ограничения"_s);
+    QCOMPARE(Form1->N_OpponentChoice->checkedAction()->text().remove(u'&'), u"По порядку списка"_s);
+    QCOMPARE(Form1->N_MoveTimeChoice->checkedAction()->text().remove(u'&'), u"Без ограничения"_s);
     QCOMPARE(Form1->N_Opponent->actions().size(), 4);
     QCOMPARE(Form1->N_MoveTime->actions().size(), 4);
     choice(Form1->N_OpponentChoice, u"Хитрый"_s)->trigger();
@@ -155,8 +159,8 @@ void TestOpponent::choicesAreRememberedAndDefaultsAreToday()
     DestroyForms();   // a new run on the same configuration folder
     CreateForms();
     Form1->Timer1Timer();
-    QCOMPARE(Form1->N_OpponentChoice->checkedAction()->text(), u"Хитрый"_s);
-    QCOMPARE(Form1->N_MoveTimeChoice->checkedAction()->text(), u"30 секунд"_s);
+    QCOMPARE(Form1->N_OpponentChoice->checkedAction()->text().remove(u'&'), u"Хитрый"_s);
+    QCOMPARE(Form1->N_MoveTimeChoice->checkedAction()->text().remove(u'&'), u"30 секунд"_s);
     QCOMPARE(Form1->Settings().opponent(), Opponent::Cunning);
     QVERIFY(!Form1->N3->isChecked());
     QVERIFY(!Form1->CB_Yes_777->isChecked());
@@ -265,12 +269,12 @@ void TestOpponent::menuGameFollowsTheButtons()
     GameFixture game(fixtureCountries(), fixtureCities(), GameFixture::Load::Later);
     QCOMPARE(Form1->MainMenu1->actions().value(0), Form1->N_Game->menuAction());
     QCOMPARE(Form1->MainMenu1->actions().value(1), Form1->N1->menuAction());
-    QCOMPARE(Form1->N_Game->title(), u"Игра"_s);
+    QCOMPARE(Form1->N_Game->title().remove(u'&'), u"Игра"_s);
     QStringList items;
     for (QAction* action : Form1->N_Game->actions())
-        items << (action->isSeparator() ? u"-"_s : action->text() + u' ' + action->shortcut().toString());
+        items << (action->isSeparator() ? u"-"_s : action->text().remove(u'&') + u' ' + action->shortcut().toString());
     QCOMPARE(items, (QStringList{u"Старт F2"_s, u"Пауза F3"_s, u"Стоп F4"_s, u"-"_s, u"Подсказка F5"_s,
-                                 u"Статистика F6"_s, u"Карта F7"_s}));
+                                 u"Статистика F6"_s, u"Карта F7"_s, u"-"_s, u"Выход Ctrl+Q"_s}));
     QCOMPARE(Form1->SB_start->toolTip(), u"Старт (F2)"_s);
     QCOMPARE(Form1->SB_pause->toolTip(), u"Пауза (F3)"_s);
     QCOMPARE(Form1->SB_stop->toolTip(), u"Стоп (F4)"_s);
@@ -280,7 +284,7 @@ void TestOpponent::menuGameFollowsTheButtons()
         QVERIFY2(Form1->N_Pause->isEnabled() == Form1->SB_pause->isEnabled(), state);
         QVERIFY2(Form1->N_Stop->isEnabled() == Form1->SB_stop->isEnabled(), state);
         QVERIFY2(Form1->N_Hint->isEnabled() == !Form1->Panel_Turn->isHidden(), state);
-        QVERIFY2(Form1->N_Pause->text() == Form1->SB_pause->text(), state);
+        QVERIFY2(Form1->N_Pause->text().remove(u'&') == Form1->SB_pause->text(), state);
         QVERIFY2(Form1->N_Stats->isEnabled(), state);
     };
     check("loading");
@@ -293,7 +297,7 @@ void TestOpponent::menuGameFollowsTheButtons()
     QVERIFY(Form1->N_Hint->isEnabled());
     Form1->SB_pauseClick();
     check("paused");
-    QCOMPARE(Form1->N_Pause->text(), u"Продолжить"_s);
+    QCOMPARE(Form1->N_Pause->text().remove(u'&'), u"Продолжить"_s);
     Form1->SB_pauseClick();
     check("resumed");
     Form1->SB_stopClick();
@@ -446,6 +450,43 @@ void TestOpponent::statisticsWindowAndReset()
     QCOMPARE(Form1->Settings().stats(), GameStats());
     QCOMPARE(GameSettings().stats(), GameStats());
     QCOMPARE(dialog.Label_Games->text(), u"0"_s);
+}
+
+void TestOpponent::statisticsValuesAreReadWithTheirCaptions_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("value");   // after two games won by the player, one in 1 234 moves
+    QTest::newRow("games") << u"Label_Games"_s << u"Сыграно игр"_s << u"2"_s;
+    QTest::newRow("player") << u"Label_PlayerWins"_s << u"Побед игрока"_s << u"2"_s;
+    QTest::newRow("program") << u"Label_ProgramWins"_s << u"Побед программы"_s << u"0"_s;
+    QTest::newRow("undecided") << u"Label_Undecided"_s << u"Без победителя"_s << u"0"_s;
+    QTest::newRow("longest") << u"Label_LongestGame"_s << u"Самая длинная игра (ходов)"_s << GroupedNumber(1234);
+    QTest::newRow("hints") << u"Label_Hints"_s << u"Подсказок"_s << u"1"_s;
+}
+
+// A screen reader reads the count with its caption, and the count it reads follows a reset.
+void TestOpponent::statisticsValuesAreReadWithTheirCaptions()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, caption);
+    QFETCH(QString, value);
+    GameFixture game(fixtureCountries(), fixtureCities(), GameFixture::Load::Later);
+    GameSettings& settings = Form1->Settings();
+    settings.countHint();
+    settings.countGame(GameOutcome::PlayerWon, 1234);
+    settings.countGame(GameOutcome::PlayerWon, 3);
+    TDlg_Stats dialog(settings);
+    dialog.show();
+    auto* count = dialog.findChild<QLabel*>(label);
+    QVERIFY(count);
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(count);
+    QVERIFY(read);
+    QCOMPARE(read->text(QAccessible::Name), caption + u": "_s + value);
+
+    game.answerer.queueBoxAnswer(u"Да"_s);
+    dialog.Btn_Reset->click();
+    QCOMPARE(read->text(QAccessible::Name), caption + u": 0"_s);
 }
 
 QTEST_MAIN(TestOpponent)

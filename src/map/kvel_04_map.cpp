@@ -117,13 +117,14 @@ TForm4::~TForm4()
 }
 
 // At the main window's right, or its left, narrower if need be; where neither side has room for a
-// useful map, in the screen's lower right corner, over a part of the main window.
+// useful map but the screen has, the main window moves aside for it; else in the screen's lower
+// right corner, over a part of the main window.
 void TForm4::placeBesideMainWindow()
 {
     QSize preferred(900, 520);
     const int usableWidth = 560, gap = 8;
     resize(preferred);
-    const QWidget* mainWindow = parentWidget();
+    QWidget* mainWindow = parentWidget();
     if (!mainWindow)
         return;
     const QRect main = mainWindow->frameGeometry();
@@ -141,6 +142,14 @@ void TForm4::placeBesideMainWindow()
     } else if (leftRoom >= usableWidth) {
         resize(std::min(preferred.width(), leftRoom), preferred.height());
         move(main.left() - gap - frameGeometry().width(), top);
+    } else if (mainWindow->isWindow() && main.width() + gap + usableWidth + frameWidth <= free.width()) {
+        // Room on the screen, not beside the main window where it stands: the main window moves
+        // to the left just enough, the map takes the right.
+        const int left = std::max(free.left(), free.right() - main.width() - gap - frameWidth - preferred.width());
+        mainWindow->move(left, main.top());
+        const QRect moved = mainWindow->frameGeometry();
+        resize(std::min(preferred.width(), free.right() - moved.right() - gap - frameWidth), preferred.height());
+        move(moved.right() + gap, top);
     } else {
         move(std::max(free.left(), free.right() - frameGeometry().width()),
              std::max(free.top(), free.bottom() - frameGeometry().height()));
@@ -300,13 +309,9 @@ QString TForm4::cityToolTip(int city)
 
 bool TForm4::savePicture(const QString& path)
 {
-    QImage picture = grab().toImage();
-    {
-        // The picture is of the map: the button is painted over (the painter counts in the
-        // window's own pixels whatever the screen's ratio).
-        QPainter painter(&picture);
-        painter.fillRect(Btn_Save->geometry(), palette().window());
-    }
+    // The map alone, without the bar below it, at the size the window's layout gives it.
+    layout()->activate();
+    const QImage picture = Map->grab().toImage();
     QSaveFile file(path);
     QString reason;
     if (!file.open(QIODevice::WriteOnly))

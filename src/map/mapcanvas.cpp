@@ -342,10 +342,26 @@ void MapCanvas::renderRouteLayer()
     const QRectF bounds(QPointF(0, 0), m_routeLayer.deviceIndependentSize());
     for (qsizetype i = m_route.size() - 2; i >= 0; --i) {
         const QString text = QString::number(m_route[i].number);
-        QRectF box = QRectF(numbers.boundingRect(text)).adjusted(-2, 0, 2, 0);
-        box.moveBottomLeft(at[i] + QPointF(4, -3));
-        if (!bounds.contains(box)
-            || std::any_of(taken.begin(), taken.end(), [&](const QRectF& r) { return r.intersects(box); }))
+        const QRectF size = QRectF(numbers.boundingRect(text)).adjusted(-2, 0, 2, 0);
+        // Above right of the point, else moved aside to another corner of it.
+        const auto place = [&](const QPointF& corner, int side) {
+            QRectF box = size;
+            switch (side) {
+            case 0: box.moveBottomLeft(corner + QPointF(4, -3)); break;
+            case 1: box.moveBottomRight(corner + QPointF(-4, -3)); break;
+            case 2: box.moveTopLeft(corner + QPointF(4, 3)); break;
+            default: box.moveTopRight(corner + QPointF(-4, 3)); break;
+            }
+            return box;
+        };
+        QRectF box;
+        bool found = false;
+        for (int side = 0; side < 4 && !found; ++side) {
+            box = place(at[i], side);
+            found = bounds.contains(box)
+                && std::none_of(taken.begin(), taken.end(), [&](const QRectF& r) { return r.intersects(box); });
+        }
+        if (!found)
             continue;
         taken.append(box);
         painter.setPen(Qt::NoPen);

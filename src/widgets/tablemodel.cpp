@@ -408,8 +408,42 @@ bool FieldDelegate::eventFilter(QObject* object, QEvent* event)
             || key == Qt::Key_Backtab;
         if (commits && refuseEditorText(editor))
             return true;
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+            return moveWithinRecord(editor, key == Qt::Key_Tab ? 1 : -1);
     }
     return QStyledItemDelegate::eventFilter(object, event);
+}
+
+// Tab stays in the record being edited, wrapping at its ends: a posted cell may move the record
+// in the sort order (a new row takes its place once named), and the next cell is looked for where
+// the record went, not in the row the editor was opened on.
+bool FieldDelegate::moveWithinRecord(QWidget* editor, int step)
+{
+    const auto open = std::find_if(m_editors.begin(), m_editors.end(),
+                                   [editor](const OpenEditor& e) { return e.editor == editor; });
+    auto* view = editor->parentWidget() ? qobject_cast<QAbstractItemView*>(editor->parentWidget()->parentWidget())
+                                        : nullptr;
+    if (open == m_editors.end() || !view)
+        return false;
+    // A catching-up of the model may have reset the editor's index: the view's current cell is
+    // the one being edited.
+    const int column = open->index.isValid() ? open->index.column() : view->currentIndex().column();
+    const int columns = m_model->columnCount();
+    if (column < 0 || columns <= 0)
+        return false;
+    const int next = (column + step + columns) % columns;
+    emit commitData(editor);
+    emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+    QMetaObject::invokeMethod(view, [view, model = m_model, next] {
+        model->sync();
+        const int row = model->currentRow();
+        if (row < 0)
+            return;
+        const QModelIndex target = model->index(row, next);
+        view->setCurrentIndex(target);
+        view->edit(target);
+    }, Qt::QueuedConnection);
+    return true;
 }
 
 void FieldDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const

@@ -114,6 +114,8 @@ private:
     void closeEditors(bool commit);
     // True when the editor's text was refused (and the user told): the editor stays open.
     bool refuseEditorText(QWidget* editor);
+    // Tab (step 1) or Shift+Tab (-1) in a cell editor: stores it and edits the record's next cell.
+    bool moveWithinRecord(QWidget* editor, int step);
 
     TableModel* m_model;
     struct OpenEditor {
