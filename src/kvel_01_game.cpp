@@ -8,9 +8,11 @@
 #include "core/citylists.h"
 #include "map/kvel_04_map.h"
 #include "kvel_05_stats.h"
+#include "kvel_06_history.h"
 #include "core/gamesettings.h"
 #include "core/hinttext.h"
 #include "core/memtable.h"
+#include "core/opponentname.h"
 #include "core/replychooser.h"
 
 #include <QAction>
@@ -26,15 +28,6 @@
 
 
 namespace {
-
-struct OpponentChoice {
-    Opponent opponent;
-    const char16_t* caption;
-};
-const OpponentChoice kOpponentChoices[] = {{Opponent::ListOrder, u"По порядку списка"},
-                                           {Opponent::Expert, u"Знаток"},
-                                           {Opponent::Random, u"Случайный"},
-                                           {Opponent::Cunning, u"Хитрый"}};
 
 QString moveTimeCaption(int seconds)
 {
@@ -92,6 +85,8 @@ void TForm1::buildGameMenu()
     connect(N_Stats, &QAction::triggered, this, &TForm1::N_StatsClick);
     N_Map = item("N_Map", QStringLiteral("Карта"), QKeySequence(Qt::Key_F7));
     connect(N_Map, &QAction::triggered, this, &TForm1::N_MapClick);
+    N_History = item("N_History", QStringLiteral("История"), QKeySequence(Qt::Key_F8));
+    connect(N_History, &QAction::triggered, this, &TForm1::N_HistoryClick);
 
     // The time left for the move, at the right of the move panel.
     Label_MoveTime = new QLabel(Panel_Turn);
@@ -114,11 +109,11 @@ void TForm1::buildSettingsMenus()
     N_Opponent = N1->addMenu(QStringLiteral("Соперник"));
     N_Opponent->setObjectName(QStringLiteral("N_Opponent"));
     N_OpponentChoice = new QActionGroup(N_Opponent);
-    for (const OpponentChoice& choice : kOpponentChoices) {
-        QAction* action = N_Opponent->addAction(QString::fromUtf16(choice.caption));
+    for (const Opponent opponent : AllOpponents()) {
+        QAction* action = N_Opponent->addAction(OpponentCaption(opponent));
         action->setCheckable(true);
-        action->setChecked(choice.opponent == m_settings.opponent());
-        action->setData(int(choice.opponent));
+        action->setChecked(opponent == m_settings.opponent());
+        action->setData(int(opponent));
         N_OpponentChoice->addAction(action);
     }
     connect(N_OpponentChoice, &QActionGroup::triggered, this,
@@ -136,6 +131,19 @@ void TForm1::buildSettingsMenus()
     }
     connect(N_MoveTimeChoice, &QActionGroup::triggered, this,
             [this](QAction* action) { m_settings.setSecondsPerMove(action->data().toInt()); });
+
+    N_Cities = N1->addMenu(QStringLiteral("Города"));
+    N_Cities->setObjectName(QStringLiteral("N_Cities"));
+    N_CitiesChoice = new QActionGroup(N_Cities);
+    for (const bool onlyRussia : {false, true}) {
+        QAction* action = N_Cities->addAction(onlyRussia ? QStringLiteral("Только Россия") : QStringLiteral("Все страны"));
+        action->setCheckable(true);
+        action->setChecked(onlyRussia == m_settings.onlyRussia());
+        action->setData(onlyRussia);
+        N_CitiesChoice->addAction(action);
+    }
+    connect(N_CitiesChoice, &QActionGroup::triggered, this,
+            [this](QAction* action) { m_settings.setOnlyRussia(action->data().toBool()); });
 }
 
 void TForm1::ShowPauseCaption()
@@ -172,6 +180,11 @@ void TForm1::N_HintClick()
 void TForm1::N_MapClick()
 {
     ShowMapWindow(m_lists, m_session, this);   // the window is made on first use
+}
+
+void TForm1::N_HistoryClick()
+{
+    ShowHistoryWindow(m_history, m_lists, m_session, this);   // the window is made on first use
 }
 
 void TForm1::N_StatsClick()

@@ -5,6 +5,7 @@
 #include "kvel_01_main.h"
 
 #include "core/citylists.h"
+#include "core/gamehistory.h"
 #include "core/gamesettings.h"
 #include "core/kvel_000_str.h"
 #include "core/memtable.h"
@@ -68,13 +69,15 @@ struct ProgramModel {
     GameSettings settings;
     CityLists lists;
     GameSession session{lists, settings};
+    GameHistory history{settings};
 };
 std::unique_ptr<ProgramModel> model;
 
 }   // namespace
 
-TForm1::TForm1(CityLists& lists, GameSession& session, GameSettings& settings, QWidget* parent)
-    : QMainWindow(parent), m_lists(lists), m_session(session), m_settings(settings)
+TForm1::TForm1(CityLists& lists, GameSession& session, GameSettings& settings, GameHistory& history,
+               QWidget* parent)
+    : QMainWindow(parent), m_lists(lists), m_session(session), m_settings(settings), m_history(history)
 {
     buildWindow();
     connectSession();
@@ -98,7 +101,10 @@ void CreateForms()
         else
             QGuiApplication::restoreOverrideCursor();
     });
-    Form1 = new TForm1(model->lists, model->session, model->settings);
+    Form1 = new TForm1(model->lists, model->session, model->settings, model->history);
+    // After the window: the verdict is shown before the game is stored, and a history that cannot
+    // be written says so after it.
+    model->history.follow(model->session);
     Dlg_City_Input = new TDlg_City_Input;
     QObject::connect(&model->lists, &CityLists::countryChoicesChanged, Dlg_City_Input,
                      &TDlg_City_Input::setCountryChoices);
@@ -307,6 +313,8 @@ void TForm1::connectSession()
     });
     connect(&m_session, &GameSession::moveSecondsChanged, this, &TForm1::ShowMoveClock);
     connect(&m_session, &GameSession::gameEnded, this, &TForm1::ShowVerdict);
+    // Once per run; the game that could not be stored has been played and counted all the same.
+    connect(&m_history, &GameHistory::storeFailed, this, [this](const QString& message) { ShowError(message, this); });
 }
 
 // The game clock runs exactly while a game runs; the buttons follow their actions.

@@ -9,6 +9,7 @@
 #include "core/session.h"
 
 class CityLists;
+class GameHistory;
 class GameSession;
 class GameSettings;
 class PieGauge;
@@ -33,7 +34,8 @@ class TSpinEdit;
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
-    TForm1(CityLists& lists, GameSession& session, GameSettings& settings, QWidget* parent = nullptr);
+    TForm1(CityLists& lists, GameSession& session, GameSettings& settings, GameHistory& history,
+           QWidget* parent = nullptr);
     ~TForm1() override;
 
     // --- controls, top to bottom
@@ -85,10 +87,13 @@ public:
     QAction* N_Hint = nullptr;
     QAction* N_Stats = nullptr;
     QAction* N_Map = nullptr;             // "Карта": the map window (kvel_04_map)
+    QAction* N_History = nullptr;         // "История": the history window (kvel_06_history)
     QMenu* N_Opponent = nullptr;          // "Настройка → Соперник"
     QActionGroup* N_OpponentChoice = nullptr;
     QMenu* N_MoveTime = nullptr;          // "Настройка → Время на ход"
     QActionGroup* N_MoveTimeChoice = nullptr;
+    QMenu* N_Cities = nullptr;            // "Настройка → Города": every country, or Россия alone
+    QActionGroup* N_CitiesChoice = nullptr;
     QLabel* Label_MoveTime = nullptr;     // the player's time left for this move
 
     // --- turn core: the log is drawn from the session's moves
@@ -106,6 +111,7 @@ public:
     int lastMover() const { return int(m_session.lastMover()); }   // 0 nobody, 1 the program, 2 the player
     int moveSecondsLeft() const { return m_session.moveSecondsLeft(); }   // 0: no clock per move running
     GameSettings& Settings() { return m_settings; }
+    GameHistory& History() { return m_history; }
     CityLists& Lists() { return m_lists; }
     GameSession& Session() { return m_session; }
     // The Countries-Cities window, made when first asked for.
@@ -126,6 +132,7 @@ public slots:
     void N_HintClick();
     void N_StatsClick();
     void N_MapClick();
+    void N_HistoryClick();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -172,13 +179,15 @@ private:
     CityLists& m_lists;
     GameSession& m_session;
     GameSettings& m_settings;
+    GameHistory& m_history;
     bool FFirstTick = true;
     bool FListsPrepared = false;   // the list files were given to CityLists::PrepareLists
 };
 
 extern TForm1* Form1;
 
-// The program: first its model (the settings, the lists and the game session), then its windows,
+// The program: first its model (the settings, the lists, the game session and the history of
+// games), then its windows,
 // Form1 and Dlg_City_Input (Form2 is made when first opened). DestroyForms deletes the windows in
 // the reverse order, then the model.
 void CreateForms();

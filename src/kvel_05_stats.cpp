@@ -2,11 +2,11 @@
 
 #include "core/gamesettings.h"
 #include "core/hinttext.h"
+#include "widgets/kvel_000_ui.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -80,14 +80,7 @@ void TDlg_Stats::showCounts()
 
 void TDlg_Stats::Btn_ResetClick()
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Cities"),
-                    QStringLiteral("Сбросить всю статистику игр?"), QMessageBox::NoButton, this);
-    QPushButton* yes = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
-    box.setDefaultButton(no);   // Enter keeps the counts
-    box.setEscapeButton(no);
-    box.exec();
-    if (box.clickedButton() != yes)
+    if (!AskYesNo(QStringLiteral("Сбросить всю статистику игр?"), this))   // Enter keeps the counts
         return;
     m_settings.resetStats();
     showCounts();

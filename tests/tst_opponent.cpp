@@ -270,7 +270,7 @@ void TestOpponent::menuGameFollowsTheButtons()
     for (QAction* action : Form1->N_Game->actions())
         items << (action->isSeparator() ? u"-"_s : action->text() + u' ' + action->shortcut().toString());
     QCOMPARE(items, (QStringList{u"Старт F2"_s, u"Пауза F3"_s, u"Стоп F4"_s, u"-"_s, u"Подсказка F5"_s,
-                                 u"Статистика F6"_s, u"Карта F7"_s}));
+                                 u"Статистика F6"_s, u"Карта F7"_s, u"История F8"_s}));
     QCOMPARE(Form1->SB_start->toolTip(), u"Старт (F2)"_s);
     QCOMPARE(Form1->SB_pause->toolTip(), u"Пауза (F3)"_s);
     QCOMPARE(Form1->SB_stop->toolTip(), u"Стоп (F4)"_s);

@@ -61,6 +61,7 @@ void GameSettings::read()
     for (const Opponent o : kOpponents)
         if (opponent == OpponentKey(o))
             m_opponent = o;
+    m_onlyRussia = ReadSetting(*file, ProgramSettings::cities) == QLatin1String("russia");
     const int seconds = ReadSetting(*file, ProgramSettings::secondsPerMove);
     if (MoveTimeChoices().contains(seconds))
         m_secondsPerMove = seconds;
@@ -73,6 +74,7 @@ void GameSettings::write()
     const auto file = OpenProgramSettings();
     WriteSetting(*file, ProgramSettings::opponent, OpponentKey(m_opponent));
     WriteSetting(*file, ProgramSettings::secondsPerMove, m_secondsPerMove);
+    WriteSetting(*file, ProgramSettings::cities, m_onlyRussia ? QStringLiteral("russia") : QStringLiteral("all"));
     for (const StatSetting& stat : kStatSettings)
         WriteSetting(*file, stat.setting, m_stats.*stat.field);
     file->sync();
@@ -88,6 +90,12 @@ void GameSettings::setOpponent(Opponent opponent)
 void GameSettings::setSecondsPerMove(int seconds)
 {
     m_secondsPerMove = MoveTimeChoices().contains(seconds) ? seconds : 0;
+    write();
+}
+
+void GameSettings::setOnlyRussia(bool only)
+{
+    m_onlyRussia = only;
     write();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// What the game remembers across runs, per user: the opponent, the time per move and the
-// statistics. They live in an INI file in the user's configuration folder, read once when the
+// What the game remembers across runs, per user: the opponent, the time per move, the cities
+// played with and the statistics. They live in an INI file in the user's configuration folder, read once when the
 // object is made and written whenever a choice changes or a game ends. A file that cannot be read
 // or holds nonsense gives the defaults, value by value; a file that cannot be written loses only
 // the changes of this run.
@@ -21,6 +21,9 @@ struct GameStats {
     bool operator==(const GameStats&) const = default;
 };
 
+// Россия's code in the country list (ISO 3166 numeric), the country of "Только Россия".
+inline constexpr int kRussiaCode = 643;
+
 enum class GameOutcome { Undecided, PlayerWon, ProgramWon };
 
 
@@ -40,6 +43,10 @@ public:
     void setSecondsPerMove(int seconds);
     static QList<int> MoveTimeChoices() { return {0, 15, 30, 60}; }
 
+    // "Только Россия": the game is played with the cities of Россия alone.
+    bool onlyRussia() const { return m_onlyRussia; }
+    void setOnlyRussia(bool only);
+
     const GameStats& stats() const { return m_stats; }
     // A hint is counted at once and written with the game it was taken in.
     void countHint();
@@ -55,6 +62,7 @@ private:
 
     Opponent m_opponent = Opponent::ListOrder;
     int m_secondsPerMove = 0;
+    bool m_onlyRussia = false;
     GameStats m_stats;
     bool m_writeFailed = false;
 };

@@ -60,6 +60,10 @@ QString GameSession::start(std::optional<qint64> limitSeconds)
         return QStringLiteral("Не указано время игры...");
     }
     m_limit = limitSeconds;
+    // The cities played with are fixed for the whole game: a choice made during it applies to
+    // the next one.
+    m_onlyRussia = m_settings.onlyRussia();
+    m_lists.Replies().setOnlyCountry(m_onlyRussia ? kRussiaCode : 0);
     m_lists.ResetUsedFlags();
     m_gameCounts = true;
     setState(GameState::Running);
@@ -234,6 +238,17 @@ bool GameSession::refuseRepeat(const QString& word, PlayerMoveResult* result) co
     return true;
 }
 
+// With Россия alone, a listed city of another country is refused; a word the lists do not know
+// is left to the trust and learning modes as ever.
+bool GameSession::refuseForeign(int countryCode, PlayerMoveResult* result) const
+{
+    if (!m_onlyRussia || countryCode == kRussiaCode)
+        return false;
+    result->kind = PlayerMoveResult::Refused;
+    result->message = QStringLiteral("Играем только городами России!");
+    return true;
+}
+
 // Names are looked up as the same city (Орел for Орёл, a space for a hyphen); the log keeps the
 // word as the player typed it.
 bool GameSession::acceptNormal(const QString& word, bool learning, PlayerMoveResult* result)
@@ -256,6 +271,8 @@ bool GameSession::acceptNormal(const QString& word, bool learning, PlayerMoveRes
         return false;
     }
     const int code = cities->intValue(u"CodeCounty");
+    if (refuseForeign(code, result))
+        return false;
     const QString note = TrimControl(cities->stringValue(u"NOTE"));
     setLetterAfter(word);
     m_lists.MarkCurrentCityUsed();
@@ -274,6 +291,10 @@ bool GameSession::acceptTrusted(const QString& word, PlayerMoveResult* result)
     QString country = QStringLiteral("???");
     QString note = QStringLiteral("На совести Игрока...");
     if (cities->locate(u"CITY", word, MemTable::FoldedName)) {
+        if (refuseForeign(cities->intValue(u"CodeCounty"), result)) {
+            cities->setFiltered(true);
+            return false;
+        }
         note = TrimControl(cities->stringValue(u"NOTE"));
         country = m_lists.CountryName(cities->intValue(u"CodeCounty"));
         m_lists.MarkCurrentCityUsed();

@@ -107,6 +107,7 @@ private:
     void verdictByLastMover();
     void countGame(Mover winner);
     bool refuseRepeat(const QString& word, PlayerMoveResult* result) const;
+    bool refuseForeign(int countryCode, PlayerMoveResult* result) const;
     bool acceptNormal(const QString& word, bool learning, PlayerMoveResult* result);
     bool acceptTrusted(const QString& word, PlayerMoveResult* result);
     void reply();
@@ -121,4 +122,5 @@ private:
     int m_moveSecondsLeft = 0;
     std::optional<qint64> m_limit;
     bool m_gameCounts = false;   // a game is on that has not been counted yet
+    bool m_onlyRussia = false;   // this game is played with the cities of Россия alone
 };

@@ -28,6 +28,7 @@ struct BytesSetting {
 namespace ProgramSettings {
 inline constexpr TextSetting opponent{"game/opponent", "list-order"};
 inline constexpr CountSetting secondsPerMove{"game/secondsPerMove", 0};
+inline constexpr TextSetting cities{"game/cities", "all"};   // "all" or "russia"
 inline constexpr CountSetting games{"statistics/games", 0};
 inline constexpr CountSetting playerWins{"statistics/playerWins", 0};
 inline constexpr CountSetting programWins{"statistics/programWins", 0};

@@ -4,6 +4,8 @@
 #include "core/citylists.h"
 #include "core/gamesettings.h"
 #include "core/kvel_000_str.h"
+#include "core/memtable.h"
+#include "core/replychooser.h"
 #include "core/session.h"
 
 #include <QCoreApplication>
@@ -56,11 +58,11 @@ struct SessionFixture {
     {
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
         ProgramDir = dir.path() + u'/';
-        writeList(ProgramDir + u"Countries.txt"_s, {u"1|Россия|"_s, u"2|Франция|"_s, u"3|Италия|"_s});
+        writeList(ProgramDir + u"Countries.txt"_s, {u"643|Россия|"_s, u"250|Франция|"_s, u"380|Италия|"_s});
         writeList(ProgramDir + u"Cities.txt"_s,
-                  {u"1|Москва|столица"_s, u"1|Архангельск|порт"_s, u"1|Калуга|"_s, u"1|Астрахань|"_s,
-                   u"2|Ницца|"_s, u"1|Новосибирск|"_s, u"0|Курск|"_s, u"3|Анкона|"_s, u"2|Тулон|"_s,
-                   u"1|Тверь|"_s, u"1|Рязань|"_s, u"1|Пермь|"_s});
+                  {u"643|Москва|столица"_s, u"643|Архангельск|порт"_s, u"643|Калуга|"_s, u"643|Астрахань|"_s,
+                   u"250|Ницца|"_s, u"643|Новосибирск|"_s, u"0|Курск|"_s, u"380|Анкона|"_s, u"250|Тулон|"_s,
+                   u"643|Тверь|"_s, u"643|Рязань|"_s, u"643|Пермь|"_s});
         settings = std::make_unique<GameSettings>();
         lists.Open();
         lists.LoadCountries();
@@ -93,6 +95,10 @@ struct SessionFixture {
                 limit = s.mid(7).toLongLong() * 60;
             else if (s.startsWith(u"#permove:"))
                 settings->setSecondsPerMove(s.mid(9).toInt());
+            else if (s == u"#russia")
+                settings->setOnlyRussia(true);
+            else if (s.startsWith(u"#opponent:"))
+                settings->setOpponent(Opponent(s.mid(10).toInt()));
             else
                 break;
         }
@@ -129,6 +135,7 @@ const QString kSubject = u"Ну, ты и Субъект !  Грамоте не �
 const QString kRepeat = u"Такой город уже был !"_s;
 const QString kUnknown = u"А нет такого города и все тут !"_s;
 const QString kProgramWon = u"Стоп Игра! Победила программа!"_s;
+const QString kOnlyRussia = u"Играем только городами России!"_s;
 
 }   // namespace
 
@@ -138,6 +145,8 @@ class TestSession : public QObject {
 private slots:
     void games_data();
     void games();
+    void russiaOnlyRepliesAndHints_data();
+    void russiaOnlyRepliesAndHints();
     void clocksCountOnlyWhileRunning();
     void signalsDescribeEveryChange();
 };
@@ -214,6 +223,28 @@ void TestSession::games_data()
     QTest::newRow("each reply gives the time per move again")
         << QStringList{u"#permove:15"_s, u"#tick:10"_s, u"Москва"_s, u"#tick:14"_s} << moscow << u"К"_s
         << QStringList{} << u"running"_s << none;
+
+    // Россия alone: other countries' cities are neither taken nor offered.
+    QTest::newRow("russia: a listed foreign city is refused")
+        << QStringList{u"#russia"_s, u"Ницца"_s} << QStringList{} << QString() << QStringList{kOnlyRussia}
+        << u"running"_s << none;
+    QTest::newRow("russia: a city of no known country is refused")
+        << QStringList{u"#russia"_s, u"Курск"_s} << QStringList{} << QString() << QStringList{kOnlyRussia}
+        << u"running"_s << none;
+    QTest::newRow("russia: trust refuses a listed foreign city, takes an unknown word")
+        << QStringList{u"#russia"_s, u"#trust"_s, u"Тулон"_s, u"Казань"_s}
+        << QStringList{u"Казань|???|игрок"_s, u"Новосибирск|Россия|программа"_s} << u"К"_s
+        << QStringList{kOnlyRussia} << u"running"_s << none;
+    QTest::newRow("russia: the program has no Russian city left")
+        << QStringList{u"#russia"_s, u"Москва"_s, u"Калуга"_s, u"Новосибирск"_s}
+        << QStringList{u"Москва|Россия|игрок"_s, u"Архангельск|Россия|программа"_s, u"Калуга|Россия|игрок"_s,
+                       u"Астрахань|Россия|программа"_s, u"Новосибирск|Россия|игрок"_s}
+        << u"К"_s << QStringList{u"Стоп игра. Программа проиграла..."_s} << u"idle"_s << player;
+    QTest::newRow("every country by default: a city of no known country is named")
+        << QStringList{u"Москва"_s, u"Калуга"_s, u"Новосибирск"_s}
+        << QStringList{u"Москва|Россия|игрок"_s, u"Архангельск|Россия|программа"_s, u"Калуга|Россия|игрок"_s,
+                       u"Астрахань|Россия|программа"_s, u"Новосибирск|Россия|игрок"_s, u"Курск||программа"_s}
+        << u"К"_s << QStringList{} << u"running"_s << none;
 }
 
 void TestSession::games()
@@ -235,6 +266,33 @@ void TestSession::games()
     QCOMPARE(game.settings->stats().games, winner >= 0 ? 1 : 0);
     if (winner >= 0)
         QCOMPARE(game.settings->stats().longestGame, int(log.size()));
+}
+
+// Every opponent reckons with Россия's cities alone, and so do the hints: on Н only Новосибирск
+// is left once Ницца (the first on Н in every order here) is out of play.
+void TestSession::russiaOnlyRepliesAndHints_data()
+{
+    QTest::addColumn<int>("opponent");
+    QTest::newRow("list order") << int(Opponent::ListOrder);
+    QTest::newRow("expert") << int(Opponent::Expert);
+    QTest::newRow("random") << int(Opponent::Random);
+    QTest::newRow("cunning") << int(Opponent::Cunning);
+}
+
+void TestSession::russiaOnlyRepliesAndHints()
+{
+    QFETCH(int, opponent);
+    SessionFixture game;
+    ReplyChooser& replies = game.lists.Replies();
+    game.play({u"#russia"_s, u"#opponent:"_s + QString::number(opponent)});
+    QCOMPARE(replies.freeCountOn(QString()), 8);   // the Russian cities
+    QCOMPARE(replies.freeCountOn(u"Н"), 1);
+    const MemTable* cities = game.lists.MemTableEh_T;
+    QCOMPARE(cities->valueAt(replies.mostPopulousFree(u"Н"), cities->fieldIndex(u"CITY")).toString(), u"Новосибирск"_s);
+    game.play({u"#russia"_s, u"#opponent:"_s + QString::number(opponent), u"#trust"_s, u"Казань"_s});
+    QCOMPARE(game.log(), (QStringList{u"Казань|???|игрок"_s, u"Новосибирск|Россия|программа"_s}));
+    QCOMPARE(replies.freeCountOn(u"Н"), 0);
+    QCOMPARE(replies.mostPopulousFree(u"Н"), -1);
 }
 
 void TestSession::clocksCountOnlyWhileRunning()
