@@ -79,11 +79,9 @@ void BM_StoreGame(benchmark::State& state)
     qint64 last = 0;
     for (auto _ : state)
         last = w.history->store(sampleGame(number++), w.moves);
-    // The extra games go again, so that every benchmark sees 10 000.
-    state.PauseTiming();
+    // The extra games go again (after the timed loop), so that every benchmark sees 10 000.
     for (; number > kStoredGames; --number, --last)
         w.history->remove(last);
-    state.ResumeTiming();
     if (w.history->failed())
         state.SkipWithError("the history could not be written");
 }

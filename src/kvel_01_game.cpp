@@ -13,6 +13,7 @@
 #include "core/hinttext.h"
 #include "core/memtable.h"
 #include "core/opponentname.h"
+#include "core/sidename.h"
 #include "core/replychooser.h"
 
 #include <QAction>
@@ -112,12 +113,24 @@ void TForm1::buildSettingsMenus()
     for (const Opponent opponent : AllOpponents()) {
         QAction* action = N_Opponent->addAction(OpponentCaption(opponent));
         action->setCheckable(true);
-        action->setChecked(opponent == m_settings.opponent());
+        action->setChecked(!m_settings.secondPlayer() && opponent == m_settings.opponent());
         action->setData(int(opponent));
         N_OpponentChoice->addAction(action);
     }
-    connect(N_OpponentChoice, &QActionGroup::triggered, this,
-            [this](QAction* action) { m_settings.setOpponent(Opponent(action->data().toInt())); });
+    // Two players at one computer: the program judges only.
+    QAction* second = N_Opponent->addAction(SecondPlayerCaption());
+    second->setObjectName(QStringLiteral("N_SecondPlayer"));
+    second->setCheckable(true);
+    second->setChecked(m_settings.secondPlayer());
+    second->setData(-1);
+    N_OpponentChoice->addAction(second);
+    connect(N_OpponentChoice, &QActionGroup::triggered, this, [this](QAction* action) {
+        const int choice = action->data().toInt();
+        if (choice < 0)
+            m_settings.setSecondPlayer();
+        else
+            m_settings.setOpponent(Opponent(choice));
+    });
 
     N_MoveTime = N1->addMenu(QStringLiteral("Время на ход"));
     N_MoveTime->setObjectName(QStringLiteral("N_MoveTime"));
@@ -151,6 +164,13 @@ void TForm1::ShowPauseCaption()
     const QString caption = paused() ? QStringLiteral("Продолжить") : QStringLiteral("Пауза");
     SB_pause->setText(caption);
     N_Pause->setText(caption);
+}
+
+void TForm1::ShowTurn(Side side)
+{
+    const bool two = m_session.twoPlayers() && m_session.isPlaying();
+    Label1->setText(two ? QLatin1Char(' ') + SideName(side, true) + QLatin1Char(' ') : QStringLiteral(" Ваш  Город "));
+    Label1->setToolTip(two ? QStringLiteral("Ход: ") + SideName(side, true) : QString());
 }
 
 // The player's time for this move, shown while a clock per move runs.

@@ -9,6 +9,7 @@
 #include "core/gamesettings.h"
 #include "core/kvel_000_str.h"
 #include "core/memtable.h"
+#include "core/sidename.h"
 #include "kvel_02_DB.h"
 #include "kvel_03_Dlg_01.h"
 #include "widgets/kvel_000_ui.h"
@@ -46,23 +47,21 @@ QString secondsText(int seconds)
     return QStringLiteral("   ") + QString::number(seconds) + QStringLiteral(" сек");
 }
 
-QString winnerCaption(Mover winner)
+QString winnerCaption(Mover winner, bool twoPlayers)
 {
     switch (winner) {
     case Mover::Program:
         return QStringLiteral("Победитель: Программа");
     case Mover::Player:
-        return QStringLiteral("Победитель: Игрок");
+        return QStringLiteral("Победитель: ") + SideName(Side::Player, twoPlayers);
+    case Mover::SecondPlayer:
+        return QStringLiteral("Победитель: ") + SideName(Side::SecondPlayer, twoPlayers);
     case Mover::Nobody:
         break;
     }
     return QStringLiteral("Победитель: Неизвестно");
 }
 
-QString sideName(Side side)
-{
-    return side == Side::Program ? QStringLiteral("Программа") : QStringLiteral("Игрок");
-}
 
 // What the program holds for the whole run, made before the windows and gone after them.
 struct ProgramModel {
@@ -236,7 +235,7 @@ void TForm1::ShowTimeLimit()
 void TForm1::SB_startClick()
 {
     Timer_G->stop();
-    Label_Win->setText(winnerCaption(Mover::Nobody));
+    Label_Win->setText(winnerCaption(Mover::Nobody, false));
     Label_TimeGame->setText(QStringLiteral("0 сек."));
     Label_TimeGame->adjustSize();
     CB_Word->setEditText(QString());
@@ -312,6 +311,8 @@ void TForm1::connectSession()
             Gauge_G->addProgress(1);
     });
     connect(&m_session, &GameSession::moveSecondsChanged, this, &TForm1::ShowMoveClock);
+    connect(&m_session, &GameSession::turnChanged, this, &TForm1::ShowTurn);
+    connect(&m_session, &GameSession::stateChanged, this, [this] { ShowTurn(m_session.sideOnTurn()); });
     connect(&m_session, &GameSession::gameEnded, this, &TForm1::ShowVerdict);
     // Once per run; the game that could not be stored has been played and counted all the same.
     connect(&m_history, &GameHistory::storeFailed, this, [this](const QString& message) { ShowError(message, this); });
@@ -340,7 +341,7 @@ void TForm1::UpdateActions()
 void TForm1::ShowVerdict(Mover winner, const QString& message)
 {
     Timer_G->stop();
-    Label_Win->setText(winnerCaption(winner));
+    Label_Win->setText(winnerCaption(winner, m_session.twoPlayers()));
     ShowMessage(message, this);
 }
 
@@ -369,7 +370,7 @@ void TForm1::SetCell(int row, int col, const QString& text)
 
 void TForm1::AppendMove(const QString& City, const QString& Country, const QString& Who, const QString& Note)
 {
-    m_session.appendMove({City, Country, Note, Who == sideName(Side::Program) ? Side::Program : Side::Player});
+    m_session.appendMove({City, Country, Note, Who == SideName(Side::Program, false) ? Side::Program : Side::Player});
 }
 
 void TForm1::DrawMove(int index, const GameMove& move)
@@ -379,7 +380,7 @@ void TForm1::DrawMove(int index, const GameMove& move)
     SetCell(r, 0, QString::number(r));
     SetCell(r, 1, move.city);
     SetCell(r, 2, move.country);
-    SetCell(r, 3, sideName(move.side));
+    SetCell(r, 3, SideName(move.side, m_session.twoPlayers()));
     SetCell(r, 4, move.note);
     SG_Game->setRowCount(r + 2);
     for (int col = 0; col < SG_Game->columnCount(); ++col)

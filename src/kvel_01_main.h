@@ -164,6 +164,8 @@ private:
     void UpdateActions();
     void ShowVerdict(Mover winner, const QString& message);
     void ShowMoveClock(int seconds);
+    // The move panel's caption: the player's own, or in a game of two whose turn it is.
+    void ShowTurn(Side side);
     void DrawMove(int index, const GameMove& move);
     void SetCell(int row, int col, const QString& text);
 

@@ -46,6 +46,7 @@ TDlg_Stats::TDlg_Stats(GameSettings& settings, QWidget* parent) : QDialog(parent
     Label_Undecided = row(QStringLiteral("Без победителя"), "Label_Undecided");
     Label_LongestGame = row(QStringLiteral("Самая длинная игра (ходов)"), "Label_LongestGame");
     Label_Hints = row(QStringLiteral("Подсказок"), "Label_Hints");
+    Label_TwoPlayerGames = row(QStringLiteral("Игр вдвоём"), "Label_TwoPlayerGames");
 
     Btn_Reset = new QPushButton(QStringLiteral("Сбросить"), this);
     Btn_Reset->setObjectName(QStringLiteral("Btn_Reset"));
@@ -76,6 +77,7 @@ void TDlg_Stats::showCounts()
     Label_Undecided->setText(GroupedNumber(stats.undecided));
     Label_LongestGame->setText(GroupedNumber(stats.longestGame));
     Label_Hints->setText(GroupedNumber(stats.hints));
+    Label_TwoPlayerGames->setText(GroupedNumber(stats.twoPlayerGames));
 }
 
 void TDlg_Stats::Btn_ResetClick()

@@ -2,6 +2,7 @@
 
 #include "core/gamehistory.h"
 #include "core/historymodel.h"
+#include "core/opponentname.h"
 #include "map/kvel_04_map.h"
 #include "widgets/kvel_000_ui.h"
 
@@ -59,6 +60,12 @@ TForm6::TForm6(GameHistory& history, CityLists& lists, GameSession& session, QWi
     m_moves = new GameMovesModel(this);
     Grid_Games = makeGrid(this, "Grid_Games", QStringLiteral("Сыгранные игры"));
     Grid_Games->setModel(m_games);
+    // The list's columns fit their widest possible text, measured once instead of over every row.
+    const QFontMetrics metrics = Grid_Games->fontMetrics();
+    const QString widest[] = {QStringLiteral("00.00.0000 00:00"), QStringLiteral("По порядку списка"),
+                              QStringLiteral("Ходов")};
+    for (int column = 0; column < 3; ++column)
+        Grid_Games->setColumnWidth(column, metrics.horizontalAdvance(widest[column]) + 24);
     Grid_Moves = makeGrid(this, "Grid_Moves", QStringLiteral("Ходы игры"));
     Grid_Moves->setModel(m_moves);
     Label_Verdict = new QLabel(this);
@@ -125,7 +132,6 @@ void TForm6::reload()
     const int row = selectedRow();
     const qint64 selected = row >= 0 ? m_games->gameAt(row).id : 0;
     m_games->reload();
-    Grid_Games->resizeColumnsToContents();
     const int again = selected ? m_games->rowOf(selected) : -1;
     selectRow(again >= 0 ? again : 0);   // else the newest game
 }
@@ -138,8 +144,8 @@ void TForm6::showSelectedGame()
         Label_Verdict->clear();
     } else {
         const StoredGame& game = m_games->gameAt(row);
-        m_moves->setMoves(m_history.moves(game.id));
-        Label_Verdict->setText(game.verdict);
+        m_moves->setMoves(m_history.moves(game.id), game.opponent == SecondPlayerCaption());
+        Label_Verdict->setText(m_history.game(game.id).verdict);
         Grid_Moves->resizeColumnsToContents();
     }
     Btn_Map->setEnabled(row >= 0);

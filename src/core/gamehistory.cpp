@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -25,7 +26,7 @@ const char* const kSchema[] = {
     " opponent TEXT NOT NULL,"
     " time_limit INTEGER,"                // seconds; NULL: no limit
     " seconds_per_move INTEGER NOT NULL,"
-    " winner INTEGER NOT NULL,"           // Mover: 0 nobody, 1 the program, 2 the player
+    " winner INTEGER NOT NULL,"           // Mover: 0 nobody, 1 the program, 2 the (first) player, 3 the second
     " verdict TEXT NOT NULL,"
     " move_count INTEGER NOT NULL)",
     "CREATE TABLE IF NOT EXISTS moves ("
@@ -34,18 +35,23 @@ const char* const kSchema[] = {
     " city TEXT NOT NULL,"
     " country TEXT NOT NULL,"
     " note TEXT NOT NULL,"
-    " side INTEGER NOT NULL,"             // Side: 0 the player, 1 the program
+    " side INTEGER NOT NULL,"             // Side: 0 the (first) player, 1 the program, 2 the second player
     " PRIMARY KEY (game_id, number)) WITHOUT ROWID",
 };
 
 Mover moverOf(int stored)
 {
-    return stored == int(Mover::Program) ? Mover::Program : stored == int(Mover::Player) ? Mover::Player : Mover::Nobody;
+    switch (stored) {
+    case int(Mover::Program): return Mover::Program;
+    case int(Mover::Player): return Mover::Player;
+    case int(Mover::SecondPlayer): return Mover::SecondPlayer;
+    }
+    return Mover::Nobody;
 }
 
 Side sideOf(int stored)
 {
-    return stored == int(Side::Program) ? Side::Program : Side::Player;
+    return stored == int(Side::Program) ? Side::Program : stored == int(Side::SecondPlayer) ? Side::SecondPlayer : Side::Player;
 }
 
 // A null QString would be bound as NULL; an empty note is stored as empty text.
@@ -100,7 +106,7 @@ void GameHistory::gameStarted()
     m_inGame = true;
     m_current = StoredGame();
     m_current.started = QDateTime::currentDateTimeUtc();
-    m_current.opponent = OpponentCaption(m_settings.opponent());
+    m_current.opponent = m_session->twoPlayers() ? SecondPlayerCaption() : OpponentCaption(m_settings.opponent());
     m_current.timeLimit = m_session->timeLimit();
     m_current.secondsPerMove = m_settings.secondsPerMove();
 }
@@ -228,26 +234,51 @@ QList<StoredGame> GameHistory::games()
         return out;
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT id, started, ended, opponent, time_limit, seconds_per_move, winner,"
-                                   " verdict, move_count FROM games ORDER BY id DESC"))) {
+    if (!query.exec(QStringLiteral("SELECT id, started, opponent, winner, move_count FROM games ORDER BY id DESC"))) {
         fail(errorText(query.lastError()));
         return out;
     }
+    QHash<QString, QString> opponents;   // a few names shared by thousands of games
     while (query.next()) {
         StoredGame game;
         game.id = query.value(0).toLongLong();
         game.started = QDateTime::fromMSecsSinceEpoch(query.value(1).toLongLong(), Qt::UTC);
-        game.ended = QDateTime::fromMSecsSinceEpoch(query.value(2).toLongLong(), Qt::UTC);
-        game.opponent = query.value(3).toString();
-        if (!query.isNull(4))
-            game.timeLimit = query.value(4).toLongLong();
-        game.secondsPerMove = query.value(5).toInt();
-        game.winner = moverOf(query.value(6).toInt());
-        game.verdict = query.value(7).toString();
-        game.moveCount = query.value(8).toInt();
+        const QString opponent = query.value(2).toString();
+        game.opponent = opponents.value(opponent, opponent);
+        opponents.insert(game.opponent, game.opponent);
+        game.winner = moverOf(query.value(3).toInt());
+        game.moveCount = query.value(4).toInt();
         out.append(std::move(game));
     }
     return out;
+}
+
+StoredGame GameHistory::game(qint64 gameId)
+{
+    StoredGame game;
+    if (!open())
+        return game;
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.prepare(QStringLiteral("SELECT id, started, ended, opponent, time_limit, seconds_per_move, winner,"
+                                 " verdict, move_count FROM games WHERE id = ?"));
+    query.addBindValue(gameId);
+    if (!query.exec()) {
+        fail(errorText(query.lastError()));
+        return game;
+    }
+    if (!query.next())
+        return game;
+    game.id = query.value(0).toLongLong();
+    game.started = QDateTime::fromMSecsSinceEpoch(query.value(1).toLongLong(), Qt::UTC);
+    game.ended = QDateTime::fromMSecsSinceEpoch(query.value(2).toLongLong(), Qt::UTC);
+    game.opponent = query.value(3).toString();
+    if (!query.isNull(4))
+        game.timeLimit = query.value(4).toLongLong();
+    game.secondsPerMove = query.value(5).toInt();
+    game.winner = moverOf(query.value(6).toInt());
+    game.verdict = query.value(7).toString();
+    game.moveCount = query.value(8).toInt();
+    return game;
 }
 
 QList<GameMove> GameHistory::moves(qint64 gameId)

@@ -45,8 +45,11 @@ public:
 
     // One game and its moves in one transaction; its id, or 0 when it could not be stored.
     qint64 store(const StoredGame& game, const QList<GameMove>& moves);
-    // Newest first.
+    // Newest first, as the list of games shows them: id, start, opponent, winner and the number
+    // of moves (the rest stays empty, read by game() when one is looked at).
     QList<StoredGame> games();
+    // One game in full; an id of 0 when it is not stored.
+    StoredGame game(qint64 gameId);
     QList<GameMove> moves(qint64 gameId);
     bool remove(qint64 gameId);
 

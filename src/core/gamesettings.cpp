@@ -23,6 +23,7 @@ const StatSetting kStatSettings[] = {
     {ProgramSettings::undecided, &GameStats::undecided},
     {ProgramSettings::longestGame, &GameStats::longestGame},
     {ProgramSettings::hints, &GameStats::hints},
+    {ProgramSettings::twoPlayerGames, &GameStats::twoPlayerGames},
 };
 
 int plusOne(int value)
@@ -62,6 +63,7 @@ void GameSettings::read()
         if (opponent == OpponentKey(o))
             m_opponent = o;
     m_onlyRussia = ReadSetting(*file, ProgramSettings::cities) == QLatin1String("russia");
+    m_secondPlayer = ReadSetting(*file, ProgramSettings::secondPlayer) == 1;
     const int seconds = ReadSetting(*file, ProgramSettings::secondsPerMove);
     if (MoveTimeChoices().contains(seconds))
         m_secondsPerMove = seconds;
@@ -74,6 +76,7 @@ void GameSettings::write()
     const auto file = OpenProgramSettings();
     WriteSetting(*file, ProgramSettings::opponent, OpponentKey(m_opponent));
     WriteSetting(*file, ProgramSettings::secondsPerMove, m_secondsPerMove);
+    WriteSetting(*file, ProgramSettings::secondPlayer, m_secondPlayer ? 1 : 0);
     WriteSetting(*file, ProgramSettings::cities, m_onlyRussia ? QStringLiteral("russia") : QStringLiteral("all"));
     for (const StatSetting& stat : kStatSettings)
         WriteSetting(*file, stat.setting, m_stats.*stat.field);
@@ -84,6 +87,13 @@ void GameSettings::write()
 void GameSettings::setOpponent(Opponent opponent)
 {
     m_opponent = opponent;
+    m_secondPlayer = false;
+    write();
+}
+
+void GameSettings::setSecondPlayer()
+{
+    m_secondPlayer = true;
     write();
 }
 
@@ -113,6 +123,12 @@ void GameSettings::countGame(GameOutcome outcome, int moves)
     case GameOutcome::ProgramWon: m_stats.programWins = plusOne(m_stats.programWins); break;
     }
     m_stats.longestGame = std::max(m_stats.longestGame, moves);
+    write();
+}
+
+void GameSettings::countTwoPlayerGame()
+{
+    m_stats.twoPlayerGames = plusOne(m_stats.twoPlayerGames);
     write();
 }
 

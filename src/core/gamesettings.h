@@ -17,6 +17,7 @@ struct GameStats {
     int undecided = 0;
     int longestGame = 0;    // moves of both sides
     int hints = 0;
+    int twoPlayerGames = 0; // games of two players at one computer, apart from the others
 
     bool operator==(const GameStats&) const = default;
 };
@@ -36,7 +37,11 @@ public:
     static QString filePath();
 
     Opponent opponent() const { return m_opponent; }
+    // Choosing the program's opponent ends the choice of a second player.
     void setOpponent(Opponent opponent);
+    // "Второй игрок": two players at one computer, the program only judging.
+    bool secondPlayer() const { return m_secondPlayer; }
+    void setSecondPlayer();
 
     // 0 (no limit) or one of MoveTimeChoices().
     int secondsPerMove() const { return m_secondsPerMove; }
@@ -51,6 +56,7 @@ public:
     // A hint is counted at once and written with the game it was taken in.
     void countHint();
     void countGame(GameOutcome outcome, int moves);
+    void countTwoPlayerGame();
     void resetStats();
 
     // Whether the last write reached the file.
@@ -63,6 +69,7 @@ private:
     Opponent m_opponent = Opponent::ListOrder;
     int m_secondsPerMove = 0;
     bool m_onlyRussia = false;
+    bool m_secondPlayer = false;
     GameStats m_stats;
     bool m_writeFailed = false;
 };

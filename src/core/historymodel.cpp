@@ -1,5 +1,7 @@
 #include "core/historymodel.h"
 
+#include "core/opponentname.h"
+
 #include <QLocale>
 
 HistoryListModel::HistoryListModel(GameHistory& history, QObject* parent)
@@ -33,11 +35,12 @@ int HistoryListModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : ColumnCount;
 }
 
-QString HistoryListModel::winnerText(Mover winner)
+QString HistoryListModel::winnerText(Mover winner, bool twoPlayers)
 {
     switch (winner) {
-    case Mover::Player: return QStringLiteral("Игрок");
-    case Mover::Program: return QStringLiteral("Программа");
+    case Mover::Player: return SideName(Side::Player, twoPlayers);
+    case Mover::SecondPlayer: return SideName(Side::SecondPlayer, twoPlayers);
+    case Mover::Program: return SideName(Side::Program, twoPlayers);
     case Mover::Nobody: break;
     }
     return QStringLiteral("Неизвестно");
@@ -57,7 +60,7 @@ QVariant HistoryListModel::data(const QModelIndex& index, int role) const
         return QLocale(QLocale::Russian).toString(game.started.toLocalTime(), QStringLiteral("dd.MM.yyyy HH:mm"));
     case OpponentColumn: return game.opponent;
     case MovesColumn: return game.moveCount;
-    case WinnerColumn: return role == Qt::ToolTipRole ? game.verdict : winnerText(game.winner);
+    case WinnerColumn: return winnerText(game.winner, game.opponent == SecondPlayerCaption());
     }
     return {};
 }
@@ -77,10 +80,11 @@ QVariant HistoryListModel::headerData(int section, Qt::Orientation orientation, 
 
 // --- one game's moves, with the columns of the move log
 
-void GameMovesModel::setMoves(const QList<GameMove>& moves)
+void GameMovesModel::setMoves(const QList<GameMove>& moves, bool twoPlayers)
 {
     beginResetModel();
     m_moves = moves;
+    m_twoPlayers = twoPlayers;
     endResetModel();
 }
 
@@ -103,7 +107,7 @@ QVariant GameMovesModel::data(const QModelIndex& index, int role) const
     case 0: return index.row() + 1;
     case 1: return move.city;
     case 2: return move.country;
-    case 3: return move.side == Side::Program ? QStringLiteral("Программа") : QStringLiteral("Игрок");
+    case 3: return SideName(move.side, m_twoPlayers);
     case 4: return move.note;
     }
     return {};

@@ -4,6 +4,7 @@
 // often they like without asking the database.
 
 #include "core/gamehistory.h"
+#include "core/sidename.h"
 
 #include <QAbstractTableModel>
 
@@ -25,7 +26,7 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-    static QString winnerText(Mover winner);
+    static QString winnerText(Mover winner, bool twoPlayers);
 
 private:
     GameHistory& m_history;
@@ -37,7 +38,7 @@ class GameMovesModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    void setMoves(const QList<GameMove>& moves);
+    void setMoves(const QList<GameMove>& moves, bool twoPlayers = false);
     const QList<GameMove>& moves() const { return m_moves; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -47,4 +48,5 @@ public:
 
 private:
     QList<GameMove> m_moves;
+    bool m_twoPlayers = false;
 };

@@ -11,6 +11,11 @@ QString OpponentCaption(Opponent opponent)
     return {};
 }
 
+QString SecondPlayerCaption()
+{
+    return QStringLiteral("Второй игрок");
+}
+
 QList<Opponent> AllOpponents()
 {
     return {Opponent::ListOrder, Opponent::Expert, Opponent::Random, Opponent::Cunning};

@@ -7,5 +7,7 @@
 #include <QString>
 
 QString OpponentCaption(Opponent opponent);
+// "Второй игрок": the choice of two players at one computer, beside the program's opponents.
+QString SecondPlayerCaption();
 // Every opponent, in the order the menu offers them.
 QList<Opponent> AllOpponents();

@@ -9,20 +9,36 @@
 
 namespace {
 
-QString verdictMessage(Mover lastMover)
+Mover moverOf(Side side)
+{
+    switch (side) {
+    case Side::Player: return Mover::Player;
+    case Side::Program: return Mover::Program;
+    case Side::SecondPlayer: return Mover::SecondPlayer;
+    }
+    return Mover::Nobody;
+}
+
+QString twoPlayersWinner(Mover winner)
+{
+    return winner == Mover::SecondPlayer ? QStringLiteral("Победил Игрок 2!") : QStringLiteral("Победил Игрок 1!");
+}
+
+}   // namespace
+
+QString GameSession::verdictMessage(Mover lastMover) const
 {
     switch (lastMover) {
     case Mover::Program:
         return QStringLiteral("Стоп Игра! Победила программа!");
     case Mover::Player:
-        return QStringLiteral("Стоп Игра! Вы победили!");
+    case Mover::SecondPlayer:
+        return m_twoPlayers ? twoPlayersWinner(lastMover) : QStringLiteral("Стоп Игра! Вы победили!");
     case Mover::Nobody:
         break;
     }
     return QStringLiteral("Стоп Игра! Победитель неизвестен!");
 }
-
-}   // namespace
 
 GameSession::GameSession(CityLists& lists, GameSettings& settings, QObject* parent)
     : QObject(parent), m_lists(lists), m_settings(settings)
@@ -63,6 +79,8 @@ QString GameSession::start(std::optional<qint64> limitSeconds)
     // The cities played with are fixed for the whole game: a choice made during it applies to
     // the next one.
     m_onlyRussia = m_settings.onlyRussia();
+    m_twoPlayers = m_settings.secondPlayer();
+    setTurn(Side::Player);
     m_lists.Replies().setOnlyCountry(m_onlyRussia ? kRussiaCode : 0);
     m_lists.ResetUsedFlags();
     m_gameCounts = true;
@@ -101,8 +119,15 @@ void GameSession::tick()
     if (m_moveSecondsLeft <= 0)
         return;
     setMoveSeconds(m_moveSecondsLeft - 1);
-    if (m_moveSecondsLeft == 0)
+    if (m_moveSecondsLeft > 0)
+        return;
+    if (!m_twoPlayers) {
         endGame(Mover::Program, QStringLiteral("Время на ход вышло! Победила программа!"));
+        return;
+    }
+    // The player whose time ran out loses.
+    const Mover winner = m_onTurn == Side::Player ? Mover::SecondPlayer : Mover::Player;
+    endGame(winner, QStringLiteral("Время на ход вышло! ") + twoPlayersWinner(winner));
 }
 
 // From Start and from each reply of the program the player has the chosen time; a choice made
@@ -140,6 +165,10 @@ void GameSession::countGame(Mover winner)
     if (!m_gameCounts)
         return;
     m_gameCounts = false;
+    if (m_twoPlayers) {   // counted apart from the games against the program
+        m_settings.countTwoPlayerGame();
+        return;
+    }
     const GameOutcome outcome = winner == Mover::Nobody    ? GameOutcome::Undecided
                                 : winner == Mover::Program ? GameOutcome::ProgramWon
                                                            : GameOutcome::PlayerWon;
@@ -224,7 +253,10 @@ PlayerMoveResult GameSession::playerMove(const QString& typed, bool trustPlayer,
     if (trustPlayer ? !acceptTrusted(word, &result) : !acceptNormal(word, learning, &result))
         return result;
     result.kind = PlayerMoveResult::Accepted;
-    reply();
+    if (m_twoPlayers)
+        passTurn();
+    else
+        reply();
     return result;
 }
 
@@ -276,8 +308,8 @@ bool GameSession::acceptNormal(const QString& word, bool learning, PlayerMoveRes
     const QString note = TrimControl(cities->stringValue(u"NOTE"));
     setLetterAfter(word);
     m_lists.MarkCurrentCityUsed();
-    m_lastMover = Mover::Player;
-    appendMove({word, m_lists.CountryName(code), note, Side::Player});
+    m_lastMover = moverOf(m_onTurn);
+    appendMove({word, m_lists.CountryName(code), note, m_onTurn});
     return true;
 }
 
@@ -301,9 +333,23 @@ bool GameSession::acceptTrusted(const QString& word, PlayerMoveResult* result)
     }
     cities->setFiltered(true);
     setLetterAfter(word);
-    m_lastMover = Mover::Player;
-    appendMove({word, country, note, Side::Player});
+    m_lastMover = moverOf(m_onTurn);
+    appendMove({word, country, note, m_onTurn});
     return true;
+}
+
+// Two players: the program only judges, and the other player has the time per move afresh.
+void GameSession::passTurn()
+{
+    setTurn(m_onTurn == Side::Player ? Side::SecondPlayer : Side::Player);
+    restartMoveClock();
+}
+
+void GameSession::setTurn(Side side)
+{
+    m_onTurn = side;
+    if (m_twoPlayers)
+        emit turnChanged(side);
 }
 
 void GameSession::reply()

@@ -136,11 +136,15 @@ void TestGameHistory::gameIsStoredAndReadBackNewestFirst()
     QCOMPARE(games.size(), 2);
     QCOMPARE(games[0].id, second);
     QCOMPARE(games[0].opponent, u"Хитрый"_s);
-    QVERIFY(!games[0].timeLimit.has_value());
     QCOMPARE(games[0].winner, Mover::Nobody);
     QCOMPARE(games[0].moveCount, 0);
+    QCOMPARE(games[1].id, first);
+    QCOMPARE(games[1].started, sampleGame(QString(), Mover::Nobody).started);
+    QCOMPARE(games[1].moveCount, 3);
+    QVERIFY(!reopened.game(second).timeLimit.has_value());
+    QCOMPARE(reopened.game(123456).id, 0);   // not stored
 
-    const StoredGame& game = games[1];
+    const StoredGame game = reopened.game(first);
     const StoredGame expected = sampleGame(u"Знаток"_s, Mover::Player);
     QCOMPARE(game.id, first);
     QCOMPARE(game.started, expected.started);
@@ -226,7 +230,7 @@ void TestGameHistory::sessionGamesAreStoredWithTheirSettings()
 
     const QList<StoredGame> games = f.history->games();
     QCOMPARE(games.size(), 1);
-    const StoredGame& game = games[0];
+    const StoredGame game = f.history->game(games[0].id);
     QCOMPARE(int(game.winner), winner);
     QCOMPARE(game.moveCount, moves);
     QCOMPARE(game.opponent, u"Знаток"_s);

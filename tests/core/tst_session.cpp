@@ -31,7 +31,7 @@ void writeList(const QString& path, const QStringList& lines)
 
 QString sideText(Side side)
 {
-    return side == Side::Program ? u"программа"_s : u"игрок"_s;
+    return side == Side::Program ? u"программа"_s : side == Side::SecondPlayer ? u"игрок 2"_s : u"игрок"_s;
 }
 
 QString stateText(GameState state)
@@ -95,6 +95,8 @@ struct SessionFixture {
                 limit = s.mid(7).toLongLong() * 60;
             else if (s.startsWith(u"#permove:"))
                 settings->setSecondsPerMove(s.mid(9).toInt());
+            else if (s == u"#second")
+                settings->setSecondPlayer();
             else if (s == u"#russia")
                 settings->setOnlyRussia(true);
             else if (s.startsWith(u"#opponent:"))
@@ -145,6 +147,8 @@ class TestSession : public QObject {
 private slots:
     void games_data();
     void games();
+    void twoPlayers_data();
+    void twoPlayers();
     void russiaOnlyRepliesAndHints_data();
     void russiaOnlyRepliesAndHints();
     void clocksCountOnlyWhileRunning();
@@ -245,6 +249,85 @@ void TestSession::games_data()
         << QStringList{u"Москва|Россия|игрок"_s, u"Архангельск|Россия|программа"_s, u"Калуга|Россия|игрок"_s,
                        u"Астрахань|Россия|программа"_s, u"Новосибирск|Россия|игрок"_s, u"Курск||программа"_s}
         << u"К"_s << QStringList{} << u"running"_s << none;
+}
+
+void TestSession::twoPlayers_data()
+{
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<QStringList>("log");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<int>("winner");
+
+    const int none = -1, nobody = int(Mover::Nobody), first = int(Mover::Player), second = int(Mover::SecondPlayer);
+    const QStringList two{u"Москва|Россия|игрок"_s, u"Архангельск|Россия|игрок 2"_s};
+
+    QTest::newRow("turns alternate; the program never answers")
+        << QStringList{u"#second"_s, u"Москва"_s, u"Архангельск"_s, u"Калуга"_s}
+        << QStringList{u"Москва|Россия|игрок"_s, u"Архангельск|Россия|игрок 2"_s, u"Калуга|Россия|игрок"_s}
+        << QStringList{} << u"running"_s << none;
+    QTest::newRow("the letter holds for both")
+        << QStringList{u"#second"_s, u"Москва"_s, u"Тверь"_s} << QStringList{u"Москва|Россия|игрок"_s}
+        << QStringList{kSubject} << u"running"_s << none;
+    QTest::newRow("a repeat of the other player's city")
+        << QStringList{u"#second"_s, u"Калуга"_s, u"Астрахань"_s, u"Новосибирск"_s, u"калуга"_s}
+        << QStringList{u"Калуга|Россия|игрок"_s, u"Астрахань|Россия|игрок 2"_s, u"Новосибирск|Россия|игрок"_s}
+        << QStringList{kRepeat} << u"running"_s << none;
+    QTest::newRow("the lists hold for both")
+        << QStringList{u"#second"_s, u"Москва"_s, u"Абакан"_s} << QStringList{u"Москва|Россия|игрок"_s}
+        << QStringList{kUnknown} << u"running"_s << none;
+    QTest::newRow("trust mode for both")
+        << QStringList{u"#second"_s, u"#trust"_s, u"Самара"_s, u"Анапа"_s}
+        << QStringList{u"Самара|???|игрок"_s, u"Анапа|???|игрок 2"_s} << QStringList{} << u"running"_s << none;
+    QTest::newRow("learning mode for the second player")
+        << QStringList{u"#second"_s, u"Москва"_s, u"#learn"_s, u"Абакан"_s} << QStringList{u"Москва|Россия|игрок"_s}
+        << QStringList{u"?Абакан"_s} << u"running"_s << none;
+    QTest::newRow("stop: the last mover wins")
+        << QStringList{u"#second"_s, u"Москва"_s, u"Архангельск"_s, u"#stop"_s} << two
+        << QStringList{u"Победил Игрок 2!"_s} << u"idle"_s << second;
+    QTest::newRow("the game's time runs out")
+        << QStringList{u"#limit:1"_s, u"#second"_s, u"Москва"_s, u"#tick:60"_s} << QStringList{u"Москва|Россия|игрок"_s}
+        << QStringList{u"Победил Игрок 1!"_s} << u"idle"_s << first;
+    QTest::newRow("stop before any move")
+        << QStringList{u"#second"_s, u"#stop"_s} << QStringList{} << QStringList{u"Стоп Игра! Победитель неизвестен!"_s}
+        << u"idle"_s << nobody;
+    QTest::newRow("the first player's time per move runs out")
+        << QStringList{u"#permove:15"_s, u"#second"_s, u"#tick:15"_s} << QStringList{}
+        << QStringList{u"Время на ход вышло! Победил Игрок 2!"_s} << u"idle"_s << second;
+    QTest::newRow("the second player's time per move runs out")
+        << QStringList{u"#permove:15"_s, u"#second"_s, u"Москва"_s, u"#tick:14"_s, u"#tick:1"_s}
+        << QStringList{u"Москва|Россия|игрок"_s} << QStringList{u"Время на ход вышло! Победил Игрок 1!"_s}
+        << u"idle"_s << first;
+    QTest::newRow("each turn gives the time per move again")
+        << QStringList{u"#permove:15"_s, u"#second"_s, u"#tick:10"_s, u"Москва"_s, u"#tick:10"_s, u"Архангельск"_s,
+                       u"#tick:14"_s}
+        << two << QStringList{} << u"running"_s << none;
+}
+
+// A game of two is counted on its own line, never as a game against the program.
+void TestSession::twoPlayers()
+{
+    QFETCH(QStringList, script);
+    QFETCH(QStringList, log);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, state);
+    QFETCH(int, winner);
+    SessionFixture game;
+    QList<Side> turns;
+    connect(game.session.get(), &GameSession::turnChanged, this, [&](Side side) { turns << side; });
+    game.play(script);
+    QCOMPARE(game.log(), log);
+    QCOMPARE(game.messages, messages);
+    QCOMPARE(stateText(game.session->state()), state);
+    QCOMPARE(game.winner, winner);
+    QVERIFY(game.session->twoPlayers());
+    // Whose turn: the first player at Start, then each accepted move passes it on.
+    QCOMPARE(turns.size(), log.size() + 1);
+    for (int i = 0; i < turns.size(); ++i)
+        QCOMPARE(turns[i], i % 2 ? Side::SecondPlayer : Side::Player);
+    QCOMPARE(game.settings->stats().twoPlayerGames, winner >= 0 ? 1 : 0);
+    QCOMPARE(game.settings->stats().games, 0);
+    QCOMPARE(game.settings->stats().longestGame, 0);
 }
 
 void TestSession::games()
