@@ -1,7 +1,8 @@
 // The history of games with 10 000 games stored: storing one more game (one transaction with its
-// moves), reading the list of games into the window's model, and opening the window "История
-// игр" on it (the list, the newest game's moves, the first drawing). Each should stay within a
-// frame (16 ms).
+// moves), reading the list into the window's model (its first page, as the window does, and every
+// page, as a view scrolled to the oldest game reads it), and opening the window "История игр" on
+// it (the list, the newest game's moves, the first drawing). Each should stay within a frame
+// (16 ms).
 
 #include "core/citylists.h"
 #include "core/gamehistory.h"
@@ -94,6 +95,21 @@ void BM_LoadList(benchmark::State& state)
         model.reload();
         benchmark::DoNotOptimize(model.rowCount());
     }
+    if (model.rowCount() != HistoryListModel::PageSize)
+        state.SkipWithError("the list's first page is not full");
+}
+
+// Every page of the list, as a view scrolled to the oldest game reads it.
+void BM_LoadWholeList(benchmark::State& state)
+{
+    World& w = world();
+    HistoryListModel model(*w.history);
+    for (auto _ : state) {
+        model.reload();
+        while (model.canFetchMore(QModelIndex()))
+            model.fetchMore(QModelIndex());
+        benchmark::DoNotOptimize(model.rowCount());
+    }
     if (model.rowCount() != kStoredGames)
         state.SkipWithError("the list does not hold every game");
 }
@@ -113,6 +129,7 @@ void BM_OpenWindow(benchmark::State& state)
 
 BENCHMARK(BM_StoreGame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadWholeList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenWindow)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)

@@ -12,6 +12,8 @@
 #include <QStandardPaths>
 #include <QVariant>
 
+#include <limits>
+
 namespace {
 
 // WAL with synchronous NORMAL: a commit is not flushed to the disk each time, so storing a game
@@ -227,14 +229,18 @@ qint64 GameHistory::store(const StoredGame& game, const QList<GameMove>& moves)
     return id;
 }
 
-QList<StoredGame> GameHistory::games()
+QList<StoredGame> GameHistory::games(qint64 olderThan, int limit)
 {
     QList<StoredGame> out;
     if (!open())
         return out;
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT id, started, opponent, winner, move_count FROM games ORDER BY id DESC"))) {
+    query.prepare(QStringLiteral("SELECT id, started, opponent, winner, move_count FROM games"
+                                 " WHERE id < ? ORDER BY id DESC LIMIT ?"));
+    query.addBindValue(olderThan > 0 ? olderThan : std::numeric_limits<qint64>::max());
+    query.addBindValue(limit);   // SQLite reads a negative limit as none
+    if (!query.exec()) {
         fail(errorText(query.lastError()));
         return out;
     }

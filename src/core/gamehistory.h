@@ -46,8 +46,9 @@ public:
     // One game and its moves in one transaction; its id, or 0 when it could not be stored.
     qint64 store(const StoredGame& game, const QList<GameMove>& moves);
     // Newest first, as the list of games shows them: id, start, opponent, winner and the number
-    // of moves (the rest stays empty, read by game() when one is looked at).
-    QList<StoredGame> games();
+    // of moves (the rest stays empty, read by game() when one is looked at). Only games older
+    // than olderThan when it is given, and at most limit of them when it is not negative.
+    QList<StoredGame> games(qint64 olderThan = 0, int limit = -1);
     // One game in full; an id of 0 when it is not stored.
     StoredGame game(qint64 gameId);
     QList<GameMove> moves(qint64 gameId);

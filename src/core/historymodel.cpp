@@ -12,8 +12,27 @@ HistoryListModel::HistoryListModel(GameHistory& history, QObject* parent)
 void HistoryListModel::reload()
 {
     beginResetModel();
-    m_games = m_history.games();
+    m_games = m_history.games(0, PageSize);
+    m_more = m_games.size() == PageSize;
     endResetModel();
+}
+
+bool HistoryListModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && m_more;
+}
+
+void HistoryListModel::fetchMore(const QModelIndex& parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    const QList<StoredGame> older = m_history.games(m_games.last().id, PageSize);
+    m_more = older.size() == PageSize;
+    if (older.isEmpty())
+        return;
+    beginInsertRows(QModelIndex(), int(m_games.size()), int(m_games.size() + older.size()) - 1);
+    m_games.append(older);
+    endInsertRows();
 }
 
 int HistoryListModel::rowOf(qint64 gameId) const

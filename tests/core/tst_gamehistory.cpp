@@ -5,6 +5,7 @@
 #include "core/citylists.h"
 #include "core/gamehistory.h"
 #include "core/gamesettings.h"
+#include "core/historymodel.h"
 #include "core/kvel_000_str.h"
 #include "core/session.h"
 
@@ -97,6 +98,7 @@ private slots:
     void defaultPathIsInTheUsersDataFolder();
     void gameIsStoredAndReadBackNewestFirst();
     void deletingAGameRemovesItsMovesOnly();
+    void longListIsReadPageByPageNewestFirst();
     void sessionGamesAreStoredWithTheirSettings_data();
     void sessionGamesAreStoredWithTheirSettings();
     void unusableDatabaseIsReportedOnceAndGamesGoOn_data();
@@ -189,6 +191,28 @@ void TestGameHistory::deletingAGameRemovesItsMovesOnly()
         QCOMPARE(query.value(0).toInt(), 0);
     }
     QSqlDatabase::removeDatabase(connection);
+}
+
+// The window's model reads a page at a time as the view scrolls: every game once, newest first.
+void TestGameHistory::longListIsReadPageByPageNewestFirst()
+{
+    QTemporaryDir dir;
+    GameSettings settings;
+    GameHistory history(settings, dir.filePath(u"history.sqlite"_s));
+    const int count = 2 * HistoryListModel::PageSize + 3;
+    for (int i = 0; i < count; ++i)
+        QVERIFY(history.store(sampleGame(QString::number(i), Mover::Player), {}) > 0);
+    HistoryListModel model(history);
+    model.reload();
+    QCOMPARE(model.rowCount(), HistoryListModel::PageSize);
+    QVERIFY(model.canFetchMore(QModelIndex()));
+    while (model.canFetchMore(QModelIndex()))
+        model.fetchMore(QModelIndex());
+    QCOMPARE(model.rowCount(), count);
+    for (int row = 0; row < count; ++row)
+        QCOMPARE(model.data(model.index(row, HistoryListModel::OpponentColumn)).toString(), QString::number(count - 1 - row));
+    model.fetchMore(QModelIndex());   // nothing more
+    QCOMPARE(model.rowCount(), count);
 }
 
 // Whatever ends the game, the verdict stores it once, with the settings of its start.
