@@ -93,10 +93,10 @@ void buildWorld(int size)
     Form1->Timer1->stop();
 
     std::mt19937 rng(42);
-    // One program city in twelve is Россия's (the code 11 stands for it), as are the player's, so
-    // that a game with Россия alone goes on as one with every country.
-    std::uniform_int_distribution<int> code(0, 11);
-    const auto countryOf = [&] { const int c = code(rng); return c == 11 ? kRussiaCode : c; };
+    // Half the program's cities are Россия's, as are all the player's, so that a game with Россия
+    // alone goes on as one with every country; the other half have codes 0 to 10.
+    std::uniform_int_distribution<int> code(0, 21);
+    const auto countryOf = [&] { const int c = code(rng); return c > 10 ? kRussiaCode : c; };
     QSet<QString> names;
     const int players = std::min(size / 2, 200000);
     while (names.size() < size - players) {
@@ -161,7 +161,7 @@ void keepGameGoing(benchmark::State& state)
 // start of a game, so the player may name any free city.
 void playOneMove()
 {
-    Form1->Edit_Letter->clear();
+    Form1->Session().setLetter(QString());   // the letter is the session's; the edit only shows it
     Form1->CB_Word->setEditText(world->playerCities[world->nextPlayer++]);
     Form1->Btn_OKClick();
 }
@@ -200,7 +200,7 @@ void BM_OpponentMove(benchmark::State& state)
     checkNoBoxes(state);
 }
 
-// The same with Россия alone: every opponent reckons with one city in twelve of the program's.
+// The same with Россия alone: every opponent reckons with half the program's cities.
 void BM_OpponentMoveRussia(benchmark::State& state)
 {
     buildWorld(int(state.range(0)));
