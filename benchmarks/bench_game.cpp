@@ -83,25 +83,30 @@ void buildWorld(int size)
         countries.write("\xEF\xBB\xBF");
         for (int code = 1; code <= 10; ++code)
             countries.write(QString(QString::number(code) + u"|Страна "_s + QString::number(code) + u"\r\n"_s).toUtf8());
+        countries.write(QString(QString::number(kRussiaCode) + u"|Россия\r\n"_s).toUtf8());
     }
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, world->dir.path());
+    qputenv("XDG_DATA_HOME", world->dir.path().toUtf8());   // the history of games, too
     CreateForms();
     ProgramDir = world->dir.path() + u'/';
     Form1->Timer1Timer();   // opens the tables and loads the countries; there is no city list
     Form1->Timer1->stop();
 
     std::mt19937 rng(42);
-    std::uniform_int_distribution<int> code(0, 10);
+    // Half the program's cities are Россия's, as are all the player's, so that a game with Россия
+    // alone goes on as one with every country; the other half have codes 0 to 10.
+    std::uniform_int_distribution<int> code(0, 21);
+    const auto countryOf = [&] { const int c = code(rng); return c > 10 ? kRussiaCode : c; };
     QSet<QString> names;
     const int players = std::min(size / 2, 200000);
     while (names.size() < size - players) {
         const QString name = randomName(rng);
-        if (!names.contains(name.toLower()) && Form1->Lists().AddCity(name, u"заметка"_s, code(rng)))
+        if (!names.contains(name.toLower()) && Form1->Lists().AddCity(name, u"заметка"_s, countryOf()))
             names.insert(name.toLower());
     }
     for (int i = 0; world->playerCities.size() < players; ++i) {
         const QString name = u"Щу"_s + QString::number(i, 36).replace(u'0', u'ы') + kPlayerEndings[i % kPlayerEndings.size()];
-        if (Form1->Lists().AddCity(name, QString(), code(rng)))
+        if (Form1->Lists().AddCity(name, QString(), kRussiaCode))
             world->playerCities << name;
     }
     std::shuffle(world->playerCities.begin(), world->playerCities.end(), rng);
@@ -156,7 +161,7 @@ void keepGameGoing(benchmark::State& state)
 // start of a game, so the player may name any free city.
 void playOneMove()
 {
-    Form1->Edit_Letter->clear();
+    Form1->Session().setLetter(QString());   // the letter is the session's; the edit only shows it
     Form1->CB_Word->setEditText(world->playerCities[world->nextPlayer++]);
     Form1->Btn_OKClick();
 }
@@ -192,6 +197,26 @@ void BM_OpponentMove(benchmark::State& state)
         playOneMove();
     }
     Form1->Settings().setOpponent(Opponent::ListOrder);
+    checkNoBoxes(state);
+}
+
+// The same with Россия alone: every opponent reckons with half the program's cities.
+void BM_OpponentMoveRussia(benchmark::State& state)
+{
+    buildWorld(int(state.range(0)));
+    Form1->Settings().setOpponent(Opponent(state.range(1)));
+    Form1->Settings().setOnlyRussia(true);
+    Form1->Session().start(600);   // the cities played with are fixed at Start
+    Form1->Lists().Replies().mostPopulousFree(QString());
+    world->nextPlayer = 0;
+    world->movesSinceReset = 0;
+    for (auto _ : state) {
+        keepGameGoing(state);
+        playOneMove();
+    }
+    Form1->Settings().setOnlyRussia(false);
+    Form1->Settings().setOpponent(Opponent::ListOrder);
+    Form1->Session().start(600);
     checkNoBoxes(state);
 }
 
@@ -276,10 +301,14 @@ void opponentsAt(benchmark::internal::Benchmark* b, int cities)
 BENCHMARK(BM_PlayerMove)->ArgNames({"cities", "trust"})->Args({1000, 0})->Args({1000, 1})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpponentMove)->ArgNames({"cities", "opponent"})->Apply([](auto* b) { opponentsAt(b, 1000); })
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpponentMoveRussia)->ArgNames({"cities", "opponent"})->Apply([](auto* b) { opponentsAt(b, 1000); })
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpponentListsBuild)->ArgNames({"cities", "ranked"})->Args({1000, 0})->Args({1000, 1})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayerMove)->ArgNames({"cities", "trust"})->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpponentMove)->ArgNames({"cities", "opponent"})->Apply([](auto* b) { opponentsAt(b, 1000000); })
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpponentMoveRussia)->ArgNames({"cities", "opponent"})->Apply([](auto* b) { opponentsAt(b, 1000000); })
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlayerMoveLate)->ArgNames({"cities", "trust", "opponent"})->Args({1000000, 0, 0})->Args({1000000, 1, 0})
     ->Args({1000000, 0, 1})->Args({1000000, 0, 2})->Args({1000000, 0, 3})->Unit(benchmark::kMicrosecond);

@@ -9,9 +9,12 @@
 #include "map/kvel_04_map.h"
 #include "kvel_05_stats.h"
 #include "kvel_06_help.h"
+#include "kvel_06_history.h"
 #include "core/gamesettings.h"
 #include "core/hinttext.h"
 #include "core/memtable.h"
+#include "core/opponentname.h"
+#include "core/sidename.h"
 #include "core/replychooser.h"
 
 #include <QAction>
@@ -28,29 +31,10 @@
 
 namespace {
 
-struct OpponentChoice {
-    Opponent opponent;
-    const char16_t* caption;
-};
-// The captions carry their mnemonics ('&' before the letter Alt chooses).
-const OpponentChoice kOpponentChoices[] = {{Opponent::ListOrder, u"&По порядку списка"},
-                                           {Opponent::Expert, u"&Знаток"},
-                                           {Opponent::Random, u"&Случайный"},
-                                           {Opponent::Cunning, u"&Хитрый"}};
-
 QString moveTimeCaption(int seconds)
 {
     return seconds == 0 ? QStringLiteral("&Без ограничения")
                         : QLatin1Char('&') + QString::number(seconds) + QStringLiteral(" секунд");
-}
-
-QString opponentName(Opponent opponent)
-{
-    for (const OpponentChoice& choice : kOpponentChoices) {
-        if (choice.opponent == opponent)
-            return QString::fromUtf16(choice.caption).remove(QLatin1Char('&'));
-    }
-    return QString();
 }
 
 QString moveTimeText(int seconds)
@@ -105,6 +89,8 @@ void TForm1::buildGameMenu()
     connect(N_Stats, &QAction::triggered, this, &TForm1::N_StatsClick);
     N_Map = item("N_Map", QStringLiteral("&Карта"), QKeySequence(Qt::Key_F7));
     connect(N_Map, &QAction::triggered, this, &TForm1::N_MapClick);
+    N_History = item("N_History", QStringLiteral("&История"), QKeySequence(Qt::Key_F8));
+    connect(N_History, &QAction::triggered, this, &TForm1::N_HistoryClick);
     // "Выход" stays last: items added later go before this separator.
     N_QuitSeparator = N_Game->addSeparator();
     N_Quit = item("N_Quit", QStringLiteral("&Выход"), QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -165,18 +151,28 @@ void TForm1::buildSettingsMenus()
     N_Opponent = N1->addMenu(QStringLiteral("С&оперник"));
     N_Opponent->setObjectName(QStringLiteral("N_Opponent"));
     N_OpponentChoice = new QActionGroup(N_Opponent);
-    for (const OpponentChoice& choice : kOpponentChoices) {
-        QAction* action = N_Opponent->addAction(QString::fromUtf16(choice.caption));
+    for (const Opponent opponent : AllOpponents()) {
+        QAction* action = N_Opponent->addAction(QLatin1Char('&') + OpponentCaption(opponent));
         action->setCheckable(true);
-        action->setChecked(choice.opponent == m_settings.opponent());
-        action->setData(int(choice.opponent));
+        action->setChecked(!m_settings.secondPlayer() && opponent == m_settings.opponent());
+        action->setData(int(opponent));
         N_OpponentChoice->addAction(action);
     }
-    connect(N_OpponentChoice, &QActionGroup::triggered, this,
-            [this](QAction* action) {
-                m_settings.setOpponent(Opponent(action->data().toInt()));
-                ShowPlaySettings();
-            });
+    // Two players at one computer: the program judges only.
+    QAction* second = N_Opponent->addAction(QLatin1Char('&') + SecondPlayerCaption());
+    second->setObjectName(QStringLiteral("N_SecondPlayer"));
+    second->setCheckable(true);
+    second->setChecked(m_settings.secondPlayer());
+    second->setData(-1);
+    N_OpponentChoice->addAction(second);
+    connect(N_OpponentChoice, &QActionGroup::triggered, this, [this](QAction* action) {
+        const int choice = action->data().toInt();
+        if (choice < 0)
+            m_settings.setSecondPlayer();
+        else
+            m_settings.setOpponent(Opponent(choice));
+        ShowPlaySettings();
+    });
 
     N_MoveTime = N1->addMenu(QStringLiteral("&Время на ход"));
     N_MoveTime->setObjectName(QStringLiteral("N_MoveTime"));
@@ -193,6 +189,20 @@ void TForm1::buildSettingsMenus()
                 m_settings.setSecondsPerMove(action->data().toInt());
                 ShowPlaySettings();
             });
+
+    N_Cities = N1->addMenu(QStringLiteral("&Города"));
+    N_Cities->setObjectName(QStringLiteral("N_Cities"));
+    N_CitiesChoice = new QActionGroup(N_Cities);
+    for (const bool onlyRussia : {false, true}) {
+        QAction* action =
+            N_Cities->addAction(onlyRussia ? QStringLiteral("&Только Россия") : QStringLiteral("&Все страны"));
+        action->setCheckable(true);
+        action->setChecked(onlyRussia == m_settings.onlyRussia());
+        action->setData(onlyRussia);
+        N_CitiesChoice->addAction(action);
+    }
+    connect(N_CitiesChoice, &QActionGroup::triggered, this,
+            [this](QAction* action) { m_settings.setOnlyRussia(action->data().toBool()); });
 }
 
 // What plays against the player, in the status line.
@@ -201,8 +211,8 @@ void TForm1::ShowPlaySettings()
     const int seconds = m_settings.secondsPerMove();
     const QString perMove = seconds > 0 ? QStringLiteral("на ход %1 с").arg(seconds)
                                         : QStringLiteral("на ход без ограничения");
-    Label_Play->setText(QStringLiteral("Соперник: ") + opponentName(m_settings.opponent()) + QStringLiteral(" · ")
-                        + perMove);
+    const QString opponent = m_settings.secondPlayer() ? SecondPlayerCaption() : OpponentCaption(m_settings.opponent());
+    Label_Play->setText(QStringLiteral("Соперник: ") + opponent + QStringLiteral(" · ") + perMove);
 }
 
 void TForm1::ShowPauseCaption()
@@ -210,6 +220,13 @@ void TForm1::ShowPauseCaption()
     const QString caption = paused() ? QStringLiteral("Продолжить") : QStringLiteral("Пауза");
     SB_pause->setText(caption);
     N_Pause->setText(QLatin1Char('&') + caption);
+}
+
+void TForm1::ShowTurn(Side side)
+{
+    const bool two = m_session.twoPlayers() && m_session.isPlaying();
+    Label1->setText(two ? QLatin1Char(' ') + SideName(side, true) + QLatin1Char(' ') : QStringLiteral(" Ваш  Город "));
+    Label1->setToolTip(two ? QStringLiteral("Ход: ") + SideName(side, true) : QString());
 }
 
 // The player's time for this move, shown while a clock per move runs.
@@ -244,6 +261,11 @@ void TForm1::N_HintClick()
 void TForm1::N_MapClick()
 {
     ShowMapWindow(m_lists, m_session, this);   // the window is made on first use
+}
+
+void TForm1::N_HistoryClick()
+{
+    ShowHistoryWindow(m_history, m_lists, m_session, this);   // the window is made on first use
 }
 
 void TForm1::N_StatsClick()

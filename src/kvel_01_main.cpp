@@ -5,9 +5,11 @@
 #include "kvel_01_main.h"
 
 #include "core/citylists.h"
+#include "core/gamehistory.h"
 #include "core/gamesettings.h"
 #include "core/kvel_000_str.h"
 #include "core/memtable.h"
+#include "core/sidename.h"
 #include "kvel_02_DB.h"
 #include "kvel_03_Dlg_01.h"
 #include "widgets/kvel_000_ui.h"
@@ -46,36 +48,36 @@ QString secondsText(int seconds)
     return QStringLiteral("   ") + QString::number(seconds) + QStringLiteral(" сек");
 }
 
-QString winnerCaption(Mover winner)
+QString winnerCaption(Mover winner, bool twoPlayers)
 {
     switch (winner) {
     case Mover::Program:
         return QStringLiteral("Победитель: Программа");
     case Mover::Player:
-        return QStringLiteral("Победитель: Игрок");
+        return QStringLiteral("Победитель: ") + SideName(Side::Player, twoPlayers);
+    case Mover::SecondPlayer:
+        return QStringLiteral("Победитель: ") + SideName(Side::SecondPlayer, twoPlayers);
     case Mover::Nobody:
         break;
     }
     return QStringLiteral("Победитель: Неизвестно");
 }
 
-QString sideName(Side side)
-{
-    return side == Side::Program ? QStringLiteral("Программа") : QStringLiteral("Игрок");
-}
 
 // What the program holds for the whole run, made before the windows and gone after them.
 struct ProgramModel {
     GameSettings settings;
     CityLists lists;
     GameSession session{lists, settings};
+    GameHistory history{settings};
 };
 std::unique_ptr<ProgramModel> model;
 
 }   // namespace
 
-TForm1::TForm1(CityLists& lists, GameSession& session, GameSettings& settings, QWidget* parent)
-    : QMainWindow(parent), m_lists(lists), m_session(session), m_settings(settings)
+TForm1::TForm1(CityLists& lists, GameSession& session, GameSettings& settings, GameHistory& history,
+               QWidget* parent)
+    : QMainWindow(parent), m_lists(lists), m_session(session), m_settings(settings), m_history(history)
 {
     buildWindow();
     connectSession();
@@ -99,7 +101,10 @@ void CreateForms()
         else
             QGuiApplication::restoreOverrideCursor();
     });
-    Form1 = new TForm1(model->lists, model->session, model->settings);
+    Form1 = new TForm1(model->lists, model->session, model->settings, model->history);
+    // After the window: the verdict is shown before the game is stored, and a history that cannot
+    // be written says so after it.
+    model->history.follow(model->session);
     Dlg_City_Input = new TDlg_City_Input;
     QObject::connect(&model->lists, &CityLists::countryChoicesChanged, Dlg_City_Input,
                      &TDlg_City_Input::setCountryChoices);
@@ -233,7 +238,7 @@ void TForm1::ShowTimeLimit()
 void TForm1::SB_startClick()
 {
     Timer_G->stop();
-    Label_Win->setText(winnerCaption(Mover::Nobody));
+    Label_Win->setText(winnerCaption(Mover::Nobody, false));
     Label_TimeGame->setText(QStringLiteral("0 сек."));
     Label_TimeGame->adjustSize();
     CB_Word->setEditText(QString());
@@ -310,7 +315,11 @@ void TForm1::connectSession()
             Gauge_G->addProgress(1);
     });
     connect(&m_session, &GameSession::moveSecondsChanged, this, &TForm1::ShowMoveClock);
+    connect(&m_session, &GameSession::turnChanged, this, &TForm1::ShowTurn);
+    connect(&m_session, &GameSession::stateChanged, this, [this] { ShowTurn(m_session.sideOnTurn()); });
     connect(&m_session, &GameSession::gameEnded, this, &TForm1::ShowVerdict);
+    // Once per run; the game that could not be stored has been played and counted all the same.
+    connect(&m_history, &GameHistory::storeFailed, this, [this](const QString& message) { ShowError(message, this); });
 }
 
 // The game clock runs exactly while a game runs; the buttons follow their actions.
@@ -336,7 +345,7 @@ void TForm1::UpdateActions()
 void TForm1::ShowVerdict(Mover winner, const QString& message)
 {
     Timer_G->stop();
-    Label_Win->setText(winnerCaption(winner));
+    Label_Win->setText(winnerCaption(winner, m_session.twoPlayers()));
     ShowMessage(message, this);
 }
 
@@ -365,7 +374,7 @@ void TForm1::SetCell(int row, int col, const QString& text)
 
 void TForm1::AppendMove(const QString& City, const QString& Country, const QString& Who, const QString& Note)
 {
-    m_session.appendMove({City, Country, Note, Who == sideName(Side::Program) ? Side::Program : Side::Player});
+    m_session.appendMove({City, Country, Note, Who == SideName(Side::Program, false) ? Side::Program : Side::Player});
 }
 
 void TForm1::DrawMove(int index, const GameMove& move)
@@ -375,7 +384,7 @@ void TForm1::DrawMove(int index, const GameMove& move)
     SetCell(r, 0, QString::number(r));
     SetCell(r, 1, move.city);
     SetCell(r, 2, move.country);
-    SetCell(r, 3, sideName(move.side));
+    SetCell(r, 3, SideName(move.side, m_session.twoPlayers()));
     SetCell(r, 4, move.note);
     SG_Game->setRowCount(r + 2);
     for (int col = 0; col < SG_Game->columnCount(); ++col)

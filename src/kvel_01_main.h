@@ -10,6 +10,7 @@
 
 class CityLists;
 class ColumnFiller;
+class GameHistory;
 class GameSession;
 class GameSettings;
 class PieGauge;
@@ -35,7 +36,8 @@ class TSpinEdit;
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
-    TForm1(CityLists& lists, GameSession& session, GameSettings& settings, QWidget* parent = nullptr);
+    TForm1(CityLists& lists, GameSession& session, GameSettings& settings, GameHistory& history,
+           QWidget* parent = nullptr);
     ~TForm1() override;
 
     // --- controls, top to bottom
@@ -88,6 +90,7 @@ public:
     QAction* N_Hint = nullptr;
     QAction* N_Stats = nullptr;
     QAction* N_Map = nullptr;             // "Карта": the map window (kvel_04_map)
+    QAction* N_History = nullptr;         // "История": the history window (kvel_06_history)
     QAction* N_QuitSeparator = nullptr;
     QAction* N_Quit = nullptr;            // "Выход" (Ctrl+Q), the last item of "Игра"
     QMenu* N_Help = nullptr;              // "Справка", the last menu
@@ -98,6 +101,8 @@ public:
     QActionGroup* N_OpponentChoice = nullptr;
     QMenu* N_MoveTime = nullptr;          // "Настройка → Время на ход"
     QActionGroup* N_MoveTimeChoice = nullptr;
+    QMenu* N_Cities = nullptr;            // "Настройка → Города": every country, or Россия alone
+    QActionGroup* N_CitiesChoice = nullptr;
     QLabel* Label_MoveTime = nullptr;     // the player's time left for this move
 
     // --- turn core: the log is drawn from the session's moves
@@ -115,6 +120,7 @@ public:
     int lastMover() const { return int(m_session.lastMover()); }   // 0 nobody, 1 the program, 2 the player
     int moveSecondsLeft() const { return m_session.moveSecondsLeft(); }   // 0: no clock per move running
     GameSettings& Settings() { return m_settings; }
+    GameHistory& History() { return m_history; }
     CityLists& Lists() { return m_lists; }
     GameSession& Session() { return m_session; }
     // The Countries-Cities window, made when first asked for.
@@ -136,6 +142,7 @@ public slots:
     void N_StatsClick();
     void N_MapClick();
     void N_RulesClick();
+    void N_HistoryClick();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -167,6 +174,8 @@ private:
     void UpdateActions();
     void ShowVerdict(Mover winner, const QString& message);
     void ShowMoveClock(int seconds);
+    // The move panel's caption: the player's own, or in a game of two whose turn it is.
+    void ShowTurn(Side side);
     void DrawMove(int index, const GameMove& move);
     void SetCell(int row, int col, const QString& text);
 
@@ -184,6 +193,7 @@ private:
     CityLists& m_lists;
     GameSession& m_session;
     GameSettings& m_settings;
+    GameHistory& m_history;
     bool FFirstTick = true;
     bool FListsPrepared = false;   // the list files were given to CityLists::PrepareLists
     THelpWindow* m_helpWindow = nullptr;   // made when first asked for
@@ -192,7 +202,8 @@ private:
 
 extern TForm1* Form1;
 
-// The program: first its model (the settings, the lists and the game session), then its windows,
+// The program: first its model (the settings, the lists, the game session and the history of
+// games), then its windows,
 // Form1 and Dlg_City_Input (Form2 is made when first opened). DestroyForms deletes the windows in
 // the reverse order, then the model.
 void CreateForms();

@@ -3,6 +3,7 @@
 #include "kvel_01_main.h"
 
 #include "core/citylists.h"
+#include "core/gamesettings.h"
 #include "core/cityname.h"
 #include "core/kvel_000_str.h"
 #include "kvel_03_Dlg_01.h"
@@ -43,6 +44,8 @@ void TForm1::Btn_OKClick()
 void TForm1::LearnCity(QString word)
 {
     word = UpperFirst(word);
+    if (m_settings.onlyRussia())
+        Dlg_City_Input->offerCountry(kRussiaCode);
     if (!ExecuteCityInput(Dlg_City_Input, word))
         return;
     if (!m_lists.AddCity(Dlg_City_Input->City(), Dlg_City_Input->Note(), Dlg_City_Input->CountryCode)) {

@@ -79,6 +79,19 @@ void TDlg_City_Input::setCountryChoices(const QStringList& items, int selected)
     CB_Country->setCurrentIndex(selected);
 }
 
+void TDlg_City_Input::offerCountry(int code)
+{
+    for (int i = 0; i < CB_Country->count(); ++i) {
+        const QString item = CB_Country->itemText(i);
+        if (StrToIntDefTrim(ExtractWord(item, 1, QStringLiteral("="), true), 0) != code)
+            continue;
+        CB_Country->removeItem(i);
+        CB_Country->insertItem(0, item);
+        CB_Country->setCurrentIndex(0);
+        return;
+    }
+}
+
 QString TDlg_City_Input::City() const
 {
     return Edit_City->text();

@@ -32,6 +32,9 @@ public:
 public slots:
     // Replaces the country choice list (items "code=name") and selects item `selected` (-1: none).
     void setCountryChoices(const QStringList& items, int selected);
+    // Puts the country with this code at the head of the list and selects it; nothing happens
+    // when the list does not hold it.
+    void offerCountry(int code);
 };
 
 // True when the player confirmed a usable city: Edit_City then holds the name, Edit_Note the note

@@ -2,11 +2,11 @@
 
 #include "core/gamesettings.h"
 #include "core/hinttext.h"
+#include "widgets/kvel_000_ui.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -56,6 +56,7 @@ TDlg_Stats::TDlg_Stats(GameSettings& settings, QWidget* parent) : QDialog(parent
     Label_Undecided = row(QStringLiteral("Без победителя"), "Label_Undecided");
     Label_LongestGame = row(QStringLiteral("Самая длинная игра (ходов)"), "Label_LongestGame");
     Label_Hints = row(QStringLiteral("Подсказок"), "Label_Hints");
+    Label_TwoPlayerGames = row(QStringLiteral("Игр вдвоём"), "Label_TwoPlayerGames");
 
     Btn_Reset = new QPushButton(QStringLiteral("Сбросить"), this);
     Btn_Reset->setObjectName(QStringLiteral("Btn_Reset"));
@@ -86,18 +87,12 @@ void TDlg_Stats::showCounts()
     showCount(Label_Undecided, stats.undecided);
     showCount(Label_LongestGame, stats.longestGame);
     showCount(Label_Hints, stats.hints);
+    showCount(Label_TwoPlayerGames, stats.twoPlayerGames);
 }
 
 void TDlg_Stats::Btn_ResetClick()
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Cities"),
-                    QStringLiteral("Сбросить всю статистику игр?"), QMessageBox::NoButton, this);
-    QPushButton* yes = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
-    box.setDefaultButton(no);   // Enter keeps the counts
-    box.setEscapeButton(no);
-    box.exec();
-    if (box.clickedButton() != yes)
+    if (!AskYesNo(QStringLiteral("Сбросить всю статистику игр?"), this))   // Enter keeps the counts
         return;
     m_settings.resetStats();
     showCounts();

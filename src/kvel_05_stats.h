@@ -18,6 +18,7 @@ public:
     QLabel* Label_Undecided = nullptr;
     QLabel* Label_LongestGame = nullptr;
     QLabel* Label_Hints = nullptr;
+    QLabel* Label_TwoPlayerGames = nullptr;   // "Игр вдвоём": apart from the games against the program
     QPushButton* Btn_Reset = nullptr;
     QPushButton* Btn_Close = nullptr;
 

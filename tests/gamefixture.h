@@ -62,6 +62,8 @@ public:
             writeListFile(path(QStringLiteral("Cities.txt")), cities);
         // The settings and statistics of this game only, never the user's own.
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
+        // And the history of games (the user's data folder).
+        qputenv("XDG_DATA_HOME", m_dir.path().toUtf8());
         CreateForms();
         ProgramDir = m_dir.path() + QLatin1Char('/');
         // The game clock is driven by calling its handler; a real tick would spoil the counts.

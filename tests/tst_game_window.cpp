@@ -237,9 +237,10 @@ void TestGameWindow::menu()
     QCOMPARE(Form1->N1->title().remove(u'&'), u"Настройка"_s);   // as it reads: the mnemonic aside
     const QList<QAction*> items = Form1->N1->actions();
     QCOMPARE(items.mid(0, 3), (QList<QAction*>{Form1->N2, Form1->N4, Form1->N3}));
-    // After them a separator and the choices of opponent and time per move (tst_opponent).
+    // After them a separator and the choices of opponent, time per move (tst_opponent) and cities
+    // (tst_russia_only).
     QCOMPARE(items.mid(3), (QList<QAction*>{items.value(3), Form1->N_Opponent->menuAction(),
-                                            Form1->N_MoveTime->menuAction()}));
+                                            Form1->N_MoveTime->menuAction(), Form1->N_Cities->menuAction()}));
     QVERIFY(items.value(3)->isSeparator());
     QCOMPARE(Form1->N2->text().remove(u'&'), u"Страны-Города"_s);
     QVERIFY(Form1->N4->isSeparator());

@@ -147,7 +147,7 @@ void TestOpponent::choicesAreRememberedAndDefaultsAreToday()
     FactsGame game;
     QCOMPARE(Form1->N_OpponentChoice->checkedAction()->text().remove(u'&'), u"По порядку списка"_s);
     QCOMPARE(Form1->N_MoveTimeChoice->checkedAction()->text().remove(u'&'), u"Без ограничения"_s);
-    QCOMPARE(Form1->N_Opponent->actions().size(), 4);
+    QCOMPARE(Form1->N_Opponent->actions().size(), 5);   // the four opponents and "Второй игрок"
     QCOMPARE(Form1->N_MoveTime->actions().size(), 4);
     choice(Form1->N_OpponentChoice, u"Хитрый"_s)->trigger();
     choice(Form1->N_MoveTimeChoice, u"30 секунд"_s)->trigger();
@@ -274,7 +274,7 @@ void TestOpponent::menuGameFollowsTheButtons()
     for (QAction* action : Form1->N_Game->actions())
         items << (action->isSeparator() ? u"-"_s : action->text().remove(u'&') + u' ' + action->shortcut().toString());
     QCOMPARE(items, (QStringList{u"Старт F2"_s, u"Пауза F3"_s, u"Стоп F4"_s, u"-"_s, u"Подсказка F5"_s,
-                                 u"Статистика F6"_s, u"Карта F7"_s, u"-"_s, u"Выход Ctrl+Q"_s}));
+                                 u"Статистика F6"_s, u"Карта F7"_s, u"История F8"_s, u"-"_s, u"Выход Ctrl+Q"_s}));
     QCOMPARE(Form1->SB_start->toolTip(), u"Старт (F2)"_s);
     QCOMPARE(Form1->SB_pause->toolTip(), u"Пауза (F3)"_s);
     QCOMPARE(Form1->SB_stop->toolTip(), u"Стоп (F4)"_s);
@@ -426,7 +426,7 @@ void TestOpponent::statisticsWindowAndReset()
     game.answerer.queueDialog([&shown](QDialog* dialog) {
         QCOMPARE(dialog->windowTitle(), u"Статистика"_s);
         for (const char* name : {"Label_Games", "Label_PlayerWins", "Label_ProgramWins", "Label_Undecided",
-                                 "Label_LongestGame", "Label_Hints"})
+                                 "Label_LongestGame", "Label_Hints", "Label_TwoPlayerGames"})
             shown << dialog->findChild<QLabel*>(QLatin1String(name))->text();
         for (QLabel* label : dialog->findChildren<QLabel*>())
             if (label->buddy())
@@ -434,9 +434,9 @@ void TestOpponent::statisticsWindowAndReset()
         dialog->accept();
     });
     Form1->N_Stats->trigger();
-    QCOMPARE(shown, (QStringList{u"1"_s, u"0"_s, u"1"_s, u"0"_s, u"2"_s, u"0"_s, u"Сыграно игр"_s, u"Побед игрока"_s,
-                                 u"Побед программы"_s, u"Без победителя"_s, u"Самая длинная игра (ходов)"_s,
-                                 u"Подсказок"_s}));
+    QCOMPARE(shown, (QStringList{u"1"_s, u"0"_s, u"1"_s, u"0"_s, u"2"_s, u"0"_s, u"0"_s, u"Сыграно игр"_s,
+                                 u"Побед игрока"_s, u"Побед программы"_s, u"Без победителя"_s,
+                                 u"Самая длинная игра (ходов)"_s, u"Подсказок"_s, u"Игр вдвоём"_s}));
 
     // "Сбросить" asks first: "Нет" (the default) keeps the counts, "Да" clears them.
     TDlg_Stats dialog(Form1->Settings());

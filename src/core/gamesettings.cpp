@@ -25,6 +25,7 @@ const StatSetting kStatSettings[] = {
     {ProgramSettings::undecided, &GameStats::undecided},
     {ProgramSettings::longestGame, &GameStats::longestGame},
     {ProgramSettings::hints, &GameStats::hints},
+    {ProgramSettings::twoPlayerGames, &GameStats::twoPlayerGames},
 };
 
 int plusOne(int value)
@@ -63,6 +64,8 @@ void GameSettings::read()
     for (const Opponent o : kOpponents)
         if (opponent == OpponentKey(o))
             m_opponent = o;
+    m_onlyRussia = ReadSetting(*file, ProgramSettings::cities) == QLatin1String("russia");
+    m_secondPlayer = ReadSetting(*file, ProgramSettings::secondPlayer) == 1;
     const int seconds = ReadSetting(*file, ProgramSettings::secondsPerMove);
     if (MoveTimeChoices().contains(seconds))
         m_secondsPerMove = seconds;
@@ -80,6 +83,8 @@ void GameSettings::write()
     const auto file = OpenProgramSettings();
     WriteSetting(*file, ProgramSettings::opponent, OpponentKey(m_opponent));
     WriteSetting(*file, ProgramSettings::secondsPerMove, m_secondsPerMove);
+    WriteSetting(*file, ProgramSettings::secondPlayer, m_secondPlayer ? 1 : 0);
+    WriteSetting(*file, ProgramSettings::cities, m_onlyRussia ? QStringLiteral("russia") : QStringLiteral("all"));
     file->sync();
     m_writeFailed = file->status() != QSettings::NoError;
 }
@@ -87,12 +92,25 @@ void GameSettings::write()
 void GameSettings::setOpponent(Opponent opponent)
 {
     m_opponent = opponent;
+    m_secondPlayer = false;
+    write();
+}
+
+void GameSettings::setSecondPlayer()
+{
+    m_secondPlayer = true;
     write();
 }
 
 void GameSettings::setSecondsPerMove(int seconds)
 {
     m_secondsPerMove = MoveTimeChoices().contains(seconds) ? seconds : 0;
+    write();
+}
+
+void GameSettings::setOnlyRussia(bool only)
+{
+    m_onlyRussia = only;
     write();
 }
 
@@ -116,6 +134,12 @@ void GameSettings::countGame(GameOutcome outcome, int moves)
                                                                            : ProgramSettings::undecided;
     writeStats({{ProgramSettings::games, 1}, {outcomeCount, 1}, {ProgramSettings::hints, m_hintsToWrite},
                 {ProgramSettings::longestGame, 0, moves}});
+}
+
+void GameSettings::countTwoPlayerGame()
+{
+    m_stats.twoPlayerGames = plusOne(m_stats.twoPlayerGames);
+    writeStats({{ProgramSettings::twoPlayerGames, 1}, {ProgramSettings::hints, m_hintsToWrite}});
 }
 
 void GameSettings::resetStats()

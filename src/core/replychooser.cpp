@@ -34,6 +34,14 @@ void ReplyChooser::invalidate()
     m_appended.clear();
 }
 
+void ReplyChooser::setOnlyCountry(int code)
+{
+    if (code == m_onlyCountry)
+        return;
+    m_onlyCountry = code;
+    invalidate();
+}
+
 void ReplyChooser::rebuild()
 {
     build();
@@ -104,6 +112,7 @@ void ReplyChooser::build()
     const int count = m_cities ? m_cities->totalRecordCount() : 0;
     m_cityField = m_cities ? m_cities->fieldIndex(u"CITY") : -1;
     m_usedField = m_cities ? m_cities->fieldIndex(u"Used") : -1;
+    m_codeField = m_cities ? m_cities->fieldIndex(u"CodeCounty") : -1;
     for (auto* perRow : {&m_rowBucket, &m_rowPair, &m_rowRank}) {
         perRow->clear();
         perRow->reserve(size_t(count));
@@ -230,7 +239,8 @@ void ReplyChooser::appendRow(int row)
     m_rowRank.push_back(0);
     m_population.push_back(m_ranked && m_facts && m_facts->count() > 0 ? std::max<qint64>(0, m_facts->population(name)) : 0);
     m_used.push_back(used ? 1 : 0);
-    if (name.isEmpty())
+    // A city out of play joins no letter: no reply, hint or count can reach it.
+    if (name.isEmpty() || !inPlay(row))
         return;
     Bucket& bucket = bucketForNew(CaseFoldedFirst(name));
     const qint32 b = qint32(&bucket - m_buckets.data());
@@ -257,6 +267,11 @@ void ReplyChooser::appendRow(int row)
 QString ReplyChooser::nameAt(int row) const
 {
     return m_cities->valueAt(row, m_cityField).toString();
+}
+
+bool ReplyChooser::inPlay(int row) const
+{
+    return m_onlyCountry == 0 || (m_codeField >= 0 && m_cities->valueAt(row, m_codeField).toInt() == m_onlyCountry);
 }
 
 bool ReplyChooser::ranksBefore(int a, int b) const

@@ -38,6 +38,11 @@ public:
     using RandomSource = std::function<quint64(quint64 bound)>;
     void setRandomSource(RandomSource source);
 
+    // Plays with the cities of one country alone (its code; 0: every city). The other cities are
+    // never offered, counted or drawn, as if they were used.
+    void setOnlyCountry(int code);
+    int onlyCountry() const { return m_onlyCountry; }
+
     // --- keeping in step with the city table
     void invalidate();                  // records or facts changed wholesale: read again when asked
     void rebuild();                     // read the table and the facts now
@@ -87,6 +92,7 @@ private:
     Bucket& bucketForNew(char32_t key);
     qint32 pairFor(qint32 bucket, QStringView name);
     QString nameAt(int row) const;
+    bool inPlay(int row) const;             // of the country played with, if only one is
     bool ranksBefore(int a, int b) const;   // more populous, then earlier in record order
     qint64 weightOf(int row) const;         // the population; 1 when it is not known
     int firstFree(const std::vector<qint32>& rows, qint32& cursor) const;
@@ -107,6 +113,8 @@ private:
     std::vector<qint32> m_appended;     // records appended since, not yet in the lists
     int m_cityField = -1;
     int m_usedField = -1;
+    int m_codeField = -1;
+    int m_onlyCountry = 0;
 
     std::vector<Bucket> m_buckets;
     std::unordered_map<char32_t, qint32> m_bucketOf;

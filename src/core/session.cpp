@@ -9,20 +9,36 @@
 
 namespace {
 
-QString verdictMessage(Mover lastMover)
+Mover moverOf(Side side)
+{
+    switch (side) {
+    case Side::Player: return Mover::Player;
+    case Side::Program: return Mover::Program;
+    case Side::SecondPlayer: return Mover::SecondPlayer;
+    }
+    return Mover::Nobody;
+}
+
+QString twoPlayersWinner(Mover winner)
+{
+    return winner == Mover::SecondPlayer ? QStringLiteral("Победил Игрок 2!") : QStringLiteral("Победил Игрок 1!");
+}
+
+}   // namespace
+
+QString GameSession::verdictMessage(Mover lastMover) const
 {
     switch (lastMover) {
     case Mover::Program:
         return QStringLiteral("Стоп Игра! Победила программа!");
     case Mover::Player:
-        return QStringLiteral("Стоп Игра! Вы победили!");
+    case Mover::SecondPlayer:
+        return m_twoPlayers ? twoPlayersWinner(lastMover) : QStringLiteral("Стоп Игра! Вы победили!");
     case Mover::Nobody:
         break;
     }
     return QStringLiteral("Стоп Игра! Победитель неизвестен!");
 }
-
-}   // namespace
 
 GameSession::GameSession(CityLists& lists, GameSettings& settings, QObject* parent)
     : QObject(parent), m_lists(lists), m_settings(settings)
@@ -60,6 +76,12 @@ QString GameSession::start(std::optional<qint64> limitSeconds)
         return QStringLiteral("Не указано время игры...");
     }
     m_limit = limitSeconds;
+    // The cities played with are fixed for the whole game: a choice made during it applies to
+    // the next one.
+    m_onlyRussia = m_settings.onlyRussia();
+    m_twoPlayers = m_settings.secondPlayer();
+    setTurn(Side::Player);
+    m_lists.Replies().setOnlyCountry(m_onlyRussia ? kRussiaCode : 0);
     m_lists.ResetUsedFlags();
     m_gameCounts = true;
     setState(GameState::Running);
@@ -97,8 +119,15 @@ void GameSession::tick()
     if (m_moveSecondsLeft <= 0)
         return;
     setMoveSeconds(m_moveSecondsLeft - 1);
-    if (m_moveSecondsLeft == 0)
+    if (m_moveSecondsLeft > 0)
+        return;
+    if (!m_twoPlayers) {
         endGame(Mover::Program, QStringLiteral("Время на ход вышло! Победила программа!"));
+        return;
+    }
+    // The player whose time ran out loses.
+    const Mover winner = m_onTurn == Side::Player ? Mover::SecondPlayer : Mover::Player;
+    endGame(winner, QStringLiteral("Время на ход вышло! ") + twoPlayersWinner(winner));
 }
 
 // From Start and from each reply of the program the player has the chosen time; a choice made
@@ -136,6 +165,10 @@ void GameSession::countGame(Mover winner)
     if (!m_gameCounts)
         return;
     m_gameCounts = false;
+    if (m_twoPlayers) {   // counted apart from the games against the program
+        m_settings.countTwoPlayerGame();
+        return;
+    }
     const GameOutcome outcome = winner == Mover::Nobody    ? GameOutcome::Undecided
                                 : winner == Mover::Program ? GameOutcome::ProgramWon
                                                            : GameOutcome::PlayerWon;
@@ -222,7 +255,10 @@ PlayerMoveResult GameSession::playerMove(const QString& typed, bool trustPlayer,
     if (trustPlayer ? !acceptTrusted(word, &result) : !acceptNormal(word, learning, &result))
         return result;
     result.kind = PlayerMoveResult::Accepted;
-    reply();
+    if (m_twoPlayers)
+        passTurn();
+    else
+        reply();
     return result;
 }
 
@@ -233,6 +269,17 @@ bool GameSession::refuseRepeat(const QString& word, PlayerMoveResult* result) co
         return false;
     result->kind = PlayerMoveResult::Refused;
     result->message = QStringLiteral("Такой город уже был !");
+    return true;
+}
+
+// With Россия alone, a listed city of another country is refused; a word the lists do not know
+// is left to the trust and learning modes as ever.
+bool GameSession::refuseForeign(int countryCode, PlayerMoveResult* result) const
+{
+    if (!m_onlyRussia || countryCode == kRussiaCode)
+        return false;
+    result->kind = PlayerMoveResult::Refused;
+    result->message = QStringLiteral("Играем только городами России!");
     return true;
 }
 
@@ -259,11 +306,13 @@ bool GameSession::acceptNormal(const QString& word, bool learning, PlayerMoveRes
         return false;
     }
     const int code = cities->intValue(u"CodeCounty");
+    if (refuseForeign(code, result))
+        return false;
     const QString note = TrimControl(cities->stringValue(u"NOTE"));
     setLetterAfter(word);
     m_lists.MarkCurrentCityUsed();
-    m_lastMover = Mover::Player;
-    appendMove({word, m_lists.CountryName(code), note, Side::Player});
+    m_lastMover = moverOf(m_onTurn);
+    appendMove({word, m_lists.CountryName(code), note, m_onTurn});
     return true;
 }
 
@@ -277,15 +326,33 @@ bool GameSession::acceptTrusted(const QString& word, PlayerMoveResult* result)
     QString country = QStringLiteral("???");
     QString note = QStringLiteral("На совести Игрока...");
     if (cities->locate(u"CITY", m_lists.ListedName(word), MemTable::FoldedName)) {
+        if (refuseForeign(cities->intValue(u"CodeCounty"), result)) {
+            cities->setFiltered(true);
+            return false;
+        }
         note = TrimControl(cities->stringValue(u"NOTE"));
         country = m_lists.CountryName(cities->intValue(u"CodeCounty"));
         m_lists.MarkCurrentCityUsed();
     }
     cities->setFiltered(true);
     setLetterAfter(word);
-    m_lastMover = Mover::Player;
-    appendMove({word, country, note, Side::Player});
+    m_lastMover = moverOf(m_onTurn);
+    appendMove({word, country, note, m_onTurn});
     return true;
+}
+
+// Two players: the program only judges, and the other player has the time per move afresh.
+void GameSession::passTurn()
+{
+    setTurn(m_onTurn == Side::Player ? Side::SecondPlayer : Side::Player);
+    restartMoveClock();
+}
+
+void GameSession::setTurn(Side side)
+{
+    m_onTurn = side;
+    if (m_twoPlayers)
+        emit turnChanged(side);
 }
 
 void GameSession::reply()

@@ -16,11 +16,12 @@ class GameSettings;
 
 enum class GameState { Loading, Idle, Running, Paused };
 
-// Who made a move.
-enum class Side { Player, Program };
+// Who made a move. In a game of two players at one computer the first is Player, the second
+// SecondPlayer, and the program only judges.
+enum class Side { Player, Program, SecondPlayer };
 
 // Who made the last accepted move; the verdict of a game stopped or timed out follows from it.
-enum class Mover { Nobody, Program, Player };
+enum class Mover { Nobody, Program, Player, SecondPlayer };
 
 struct GameMove {
     QString city;
@@ -58,6 +59,9 @@ public:
     int moveSecondsLeft() const { return m_moveSecondsLeft; }
     // The game's limit in seconds; empty for a game without one.
     std::optional<qint64> timeLimit() const { return m_limit; }
+    // This game is one of two players (fixed at Start); whose turn it is.
+    bool twoPlayers() const { return m_twoPlayers; }
+    Side sideOnTurn() const { return m_onTurn; }
 
     // The lists have been loaded: games may start.
     void listsLoaded();
@@ -98,6 +102,8 @@ signals:
     // The game was decided: the winner (Nobody: undecided) and the message that tells it. The
     // session is still in play while this is handled and goes idle after.
     void gameEnded(Mover winner, const QString& message);
+    // In a game of two players: the other player is on turn (and at Start, the first).
+    void turnChanged(Side side);
 
 private:
     void setState(GameState state);
@@ -107,9 +113,13 @@ private:
     void verdictByLastMover();
     void countGame(Mover winner);
     bool refuseRepeat(const QString& word, PlayerMoveResult* result) const;
+    bool refuseForeign(int countryCode, PlayerMoveResult* result) const;
     bool acceptNormal(const QString& word, bool learning, PlayerMoveResult* result);
     bool acceptTrusted(const QString& word, PlayerMoveResult* result);
     void reply();
+    void passTurn();
+    void setTurn(Side side);
+    QString verdictMessage(Mover lastMover) const;
 
     CityLists& m_lists;
     GameSettings& m_settings;
@@ -121,4 +131,7 @@ private:
     int m_moveSecondsLeft = 0;
     std::optional<qint64> m_limit;
     bool m_gameCounts = false;   // a game is on that has not been counted yet
+    bool m_onlyRussia = false;   // this game is played with the cities of Россия alone
+    bool m_twoPlayers = false;   // this game is one of two players at one computer
+    Side m_onTurn = Side::Player;
 };

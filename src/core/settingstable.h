@@ -28,12 +28,15 @@ struct BytesSetting {
 namespace ProgramSettings {
 inline constexpr TextSetting opponent{"game/opponent", "list-order"};
 inline constexpr CountSetting secondsPerMove{"game/secondsPerMove", 0};
+inline constexpr TextSetting cities{"game/cities", "all"};   // "all" or "russia"
+inline constexpr CountSetting secondPlayer{"game/secondPlayer", 0};   // 1: two players, the program judges
 inline constexpr CountSetting games{"statistics/games", 0};
 inline constexpr CountSetting playerWins{"statistics/playerWins", 0};
 inline constexpr CountSetting programWins{"statistics/programWins", 0};
 inline constexpr CountSetting undecided{"statistics/undecided", 0};
 inline constexpr CountSetting longestGame{"statistics/longestGame", 0};
 inline constexpr CountSetting hints{"statistics/hints", 0};
+inline constexpr CountSetting twoPlayerGames{"statistics/twoPlayerGames", 0};
 inline constexpr BytesSetting mapGeometry{"Map/geometry"};
 }   // namespace ProgramSettings
 

@@ -197,7 +197,7 @@ void TForm4::readLog()
     m_moves = 0;
     m_unmapped.clear();
     Map->clearRoute();
-    for (const GameMove& move : m_session.moves()) {
+    for (const GameMove& move : m_showingStored ? m_storedMoves : m_session.moves()) {
         if (!move.city.isEmpty())
             addMove(move);
     }
@@ -218,8 +218,24 @@ void TForm4::addMove(const GameMove& move)
         m_unmapped.append(move.city);
 }
 
+void TForm4::showStoredGame(const QList<GameMove>& moves)
+{
+    m_showingStored = true;
+    m_storedMoves = moves;
+    syncWorld();
+    readLog();
+}
+
 void TForm4::moveAppended(int, const GameMove& move)
 {
+    if (m_showingStored) {
+        // The live game takes the map back, with every move it has made.
+        m_showingStored = false;
+        m_storedMoves.clear();
+        syncWorld();
+        readLog();
+        return;
+    }
     if (m_lists.Facts().count() != m_worldSize) {
         syncWorld();   // reads the whole game, this move included
         return;
@@ -230,6 +246,8 @@ void TForm4::moveAppended(int, const GameMove& move)
 
 void TForm4::moveLogCleared()
 {
+    m_showingStored = false;
+    m_storedMoves.clear();
     m_moves = 0;
     m_unmapped.clear();
     Map->clearRoute();

@@ -2,9 +2,11 @@
 // TForm4: the map window "Карта". It shows the world's cities from the facts table and the
 // route of the game: every city named so far, in order, in the colour of the side that named it.
 // It follows the game session live, starts afresh at Start and keeps the last game's route
-// afterwards. It is made on first use, lives beside the main window and remembers its place.
+// afterwards. It can also show a stored game's route instead (the history's replay) until the
+// live game moves again or a new one starts. It is made on first use, lives beside the main window and remembers its place.
 
 #include <QHash>
+#include <QList>
 #include <QStringList>
 #include <QWidget>
 
@@ -31,6 +33,10 @@ public:
     QStringList unmappedCities() const { return m_unmapped; }
     // The tooltip of a city of the facts table: name, country, region, population.
     QString cityToolTip(int city);
+    // Draws a stored game's route in place of the live game's, until the session's next move or
+    // Start.
+    void showStoredGame(const QList<GameMove>& moves);
+    bool showingStoredGame() const { return m_showingStored; }
     // Writes the window as a PNG; false (and the reason shown in a message box) when it cannot.
     bool savePicture(const QString& path);
 
@@ -68,6 +74,8 @@ private:
     GameSession& m_session;
     int m_worldSize = -1;                 // facts seen when the dots were made
     int m_moves = 0;
+    bool m_showingStored = false;
+    QList<GameMove> m_storedMoves;
     QStringList m_unmapped;
     RecordFinder m_countryRows;
     RecordFinder m_cityRows;

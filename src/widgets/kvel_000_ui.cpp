@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QHeaderView>
 #include <QScreen>
 #include <QTableWidget>
@@ -142,4 +143,15 @@ void ShowMessage(const QString& text, QWidget* parent)
 void ShowError(const QString& text, QWidget* parent)
 {
     showBox(QMessageBox::Critical, text, parent);
+}
+
+bool AskYesNo(const QString& text, QWidget* parent)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Cities"), text, QMessageBox::NoButton, parent);
+    QPushButton* yes = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
+    box.setDefaultButton(no);   // a stray Enter changes nothing
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
 }

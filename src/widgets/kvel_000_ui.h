@@ -17,3 +17,5 @@ QString ReplicateChar(QChar Ch, int Count);
 // The program's modal boxes, captioned with the application title ("Cities").
 void ShowMessage(const QString& text, QWidget* parent = nullptr);
 void ShowError(const QString& text, QWidget* parent = nullptr);
+// A question with "Да" and "Нет"; Enter and Escape answer "Нет". True for "Да".
+bool AskYesNo(const QString& text, QWidget* parent = nullptr);

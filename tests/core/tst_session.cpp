@@ -31,7 +31,7 @@ void writeList(const QString& path, const QStringList& lines)
 
 QString sideText(Side side)
 {
-    return side == Side::Program ? u"программа"_s : u"игрок"_s;
+    return side == Side::Program ? u"программа"_s : side == Side::SecondPlayer ? u"игрок 2"_s : u"игрок"_s;
 }
 
 QString stateText(GameState state)
@@ -58,11 +58,11 @@ struct SessionFixture {
     {
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
         ProgramDir = dir.path() + u'/';
-        writeList(ProgramDir + u"Countries.txt"_s, {u"1|Россия|"_s, u"2|Франция|"_s, u"3|Италия|"_s});
+        writeList(ProgramDir + u"Countries.txt"_s, {u"643|Россия|"_s, u"250|Франция|"_s, u"380|Италия|"_s});
         writeList(ProgramDir + u"Cities.txt"_s,
-                  {u"1|Москва|столица"_s, u"1|Архангельск|порт"_s, u"1|Калуга|"_s, u"1|Астрахань|"_s,
-                   u"2|Ницца|"_s, u"1|Новосибирск|"_s, u"0|Курск|"_s, u"3|Анкона|"_s, u"2|Тулон|"_s,
-                   u"1|Тверь|"_s, u"1|Рязань|"_s, u"1|Пермь|"_s, u"4|Алматы|"_s});
+                  {u"643|Москва|столица"_s, u"643|Архангельск|порт"_s, u"643|Калуга|"_s, u"643|Астрахань|"_s,
+                   u"250|Ницца|"_s, u"643|Новосибирск|"_s, u"0|Курск|"_s, u"380|Анкона|"_s, u"250|Тулон|"_s,
+                   u"643|Тверь|"_s, u"643|Рязань|"_s, u"643|Пермь|"_s, u"398|Алматы|"_s});
         writeList(ProgramDir + u"CityAliases.txt"_s, {u"Алма-Ата|Алматы"_s});
         settings = std::make_unique<GameSettings>();
         lists.Open();
@@ -97,6 +97,12 @@ struct SessionFixture {
                 limit = s.mid(7).toLongLong() * 60;
             else if (s.startsWith(u"#permove:"))
                 settings->setSecondsPerMove(s.mid(9).toInt());
+            else if (s == u"#second")
+                settings->setSecondPlayer();
+            else if (s == u"#russia")
+                settings->setOnlyRussia(true);
+            else if (s.startsWith(u"#opponent:"))
+                settings->setOpponent(Opponent(s.mid(10).toInt()));
             else
                 break;
         }
@@ -133,6 +139,7 @@ const QString kSubject = u"Ну, ты и Субъект !  Грамоте не �
 const QString kRepeat = u"Такой город уже был !"_s;
 const QString kUnknown = u"А нет такого города и все тут !"_s;
 const QString kProgramWon = u"Стоп Игра! Победила программа!"_s;
+const QString kOnlyRussia = u"Играем только городами России!"_s;
 
 }   // namespace
 
@@ -142,6 +149,10 @@ class TestSession : public QObject {
 private slots:
     void games_data();
     void games();
+    void twoPlayers_data();
+    void twoPlayers();
+    void russiaOnlyRepliesAndHints_data();
+    void russiaOnlyRepliesAndHints();
     void clocksCountOnlyWhileRunning();
     void anAliasIsItsListedCity();
     void signalsDescribeEveryChange();
@@ -226,6 +237,107 @@ void TestSession::games_data()
     QTest::newRow("each reply gives the time per move again")
         << QStringList{u"#permove:15"_s, u"#tick:10"_s, u"Москва"_s, u"#tick:14"_s} << moscow << u"К"_s
         << QStringList{} << u"running"_s << none;
+
+    // Россия alone: other countries' cities are neither taken nor offered.
+    QTest::newRow("russia: a listed foreign city is refused")
+        << QStringList{u"#russia"_s, u"Ницца"_s} << QStringList{} << QString() << QStringList{kOnlyRussia}
+        << u"running"_s << none;
+    QTest::newRow("russia: a city of no known country is refused")
+        << QStringList{u"#russia"_s, u"Курск"_s} << QStringList{} << QString() << QStringList{kOnlyRussia}
+        << u"running"_s << none;
+    QTest::newRow("russia: trust refuses a listed foreign city, takes an unknown word")
+        << QStringList{u"#russia"_s, u"#trust"_s, u"Тулон"_s, u"Казань"_s}
+        << QStringList{u"Казань|???|игрок"_s, u"Новосибирск|Россия|программа"_s} << u"К"_s
+        << QStringList{kOnlyRussia} << u"running"_s << none;
+    QTest::newRow("russia: the program has no Russian city left")
+        << QStringList{u"#russia"_s, u"Москва"_s, u"Калуга"_s, u"Новосибирск"_s}
+        << QStringList{u"Москва|Россия|игрок"_s, u"Архангельск|Россия|программа"_s, u"Калуга|Россия|игрок"_s,
+                       u"Астрахань|Россия|программа"_s, u"Новосибирск|Россия|игрок"_s}
+        << u"К"_s << QStringList{u"Стоп игра. Программа проиграла..."_s} << u"idle"_s << player;
+    QTest::newRow("every country by default: a city of no known country is named")
+        << QStringList{u"Москва"_s, u"Калуга"_s, u"Новосибирск"_s}
+        << QStringList{u"Москва|Россия|игрок"_s, u"Архангельск|Россия|программа"_s, u"Калуга|Россия|игрок"_s,
+                       u"Астрахань|Россия|программа"_s, u"Новосибирск|Россия|игрок"_s, u"Курск||программа"_s}
+        << u"К"_s << QStringList{} << u"running"_s << none;
+}
+
+void TestSession::twoPlayers_data()
+{
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<QStringList>("log");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<int>("winner");
+
+    const int none = -1, nobody = int(Mover::Nobody), first = int(Mover::Player), second = int(Mover::SecondPlayer);
+    const QStringList two{u"Москва|Россия|игрок"_s, u"Архангельск|Россия|игрок 2"_s};
+
+    QTest::newRow("turns alternate; the program never answers")
+        << QStringList{u"#second"_s, u"Москва"_s, u"Архангельск"_s, u"Калуга"_s}
+        << QStringList{u"Москва|Россия|игрок"_s, u"Архангельск|Россия|игрок 2"_s, u"Калуга|Россия|игрок"_s}
+        << QStringList{} << u"running"_s << none;
+    QTest::newRow("the letter holds for both")
+        << QStringList{u"#second"_s, u"Москва"_s, u"Тверь"_s} << QStringList{u"Москва|Россия|игрок"_s}
+        << QStringList{kSubject} << u"running"_s << none;
+    QTest::newRow("a repeat of the other player's city")
+        << QStringList{u"#second"_s, u"Калуга"_s, u"Астрахань"_s, u"Новосибирск"_s, u"калуга"_s}
+        << QStringList{u"Калуга|Россия|игрок"_s, u"Астрахань|Россия|игрок 2"_s, u"Новосибирск|Россия|игрок"_s}
+        << QStringList{kRepeat} << u"running"_s << none;
+    QTest::newRow("the lists hold for both")
+        << QStringList{u"#second"_s, u"Москва"_s, u"Абакан"_s} << QStringList{u"Москва|Россия|игрок"_s}
+        << QStringList{kUnknown} << u"running"_s << none;
+    QTest::newRow("trust mode for both")
+        << QStringList{u"#second"_s, u"#trust"_s, u"Самара"_s, u"Анапа"_s}
+        << QStringList{u"Самара|???|игрок"_s, u"Анапа|???|игрок 2"_s} << QStringList{} << u"running"_s << none;
+    QTest::newRow("learning mode for the second player")
+        << QStringList{u"#second"_s, u"Москва"_s, u"#learn"_s, u"Абакан"_s} << QStringList{u"Москва|Россия|игрок"_s}
+        << QStringList{u"?Абакан"_s} << u"running"_s << none;
+    QTest::newRow("stop: the last mover wins")
+        << QStringList{u"#second"_s, u"Москва"_s, u"Архангельск"_s, u"#stop"_s} << two
+        << QStringList{u"Победил Игрок 2!"_s} << u"idle"_s << second;
+    QTest::newRow("the game's time runs out")
+        << QStringList{u"#limit:1"_s, u"#second"_s, u"Москва"_s, u"#tick:60"_s} << QStringList{u"Москва|Россия|игрок"_s}
+        << QStringList{u"Победил Игрок 1!"_s} << u"idle"_s << first;
+    QTest::newRow("stop before any move")
+        << QStringList{u"#second"_s, u"#stop"_s} << QStringList{} << QStringList{u"Стоп Игра! Победитель неизвестен!"_s}
+        << u"idle"_s << nobody;
+    QTest::newRow("the first player's time per move runs out")
+        << QStringList{u"#permove:15"_s, u"#second"_s, u"#tick:15"_s} << QStringList{}
+        << QStringList{u"Время на ход вышло! Победил Игрок 2!"_s} << u"idle"_s << second;
+    QTest::newRow("the second player's time per move runs out")
+        << QStringList{u"#permove:15"_s, u"#second"_s, u"Москва"_s, u"#tick:14"_s, u"#tick:1"_s}
+        << QStringList{u"Москва|Россия|игрок"_s} << QStringList{u"Время на ход вышло! Победил Игрок 1!"_s}
+        << u"idle"_s << first;
+    QTest::newRow("each turn gives the time per move again")
+        << QStringList{u"#permove:15"_s, u"#second"_s, u"#tick:10"_s, u"Москва"_s, u"#tick:10"_s, u"Архангельск"_s,
+                       u"#tick:14"_s}
+        << two << QStringList{} << u"running"_s << none;
+}
+
+// A game of two is counted on its own line, never as a game against the program.
+void TestSession::twoPlayers()
+{
+    QFETCH(QStringList, script);
+    QFETCH(QStringList, log);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, state);
+    QFETCH(int, winner);
+    SessionFixture game;
+    QList<Side> turns;
+    connect(game.session.get(), &GameSession::turnChanged, this, [&](Side side) { turns << side; });
+    game.play(script);
+    QCOMPARE(game.log(), log);
+    QCOMPARE(game.messages, messages);
+    QCOMPARE(stateText(game.session->state()), state);
+    QCOMPARE(game.winner, winner);
+    QVERIFY(game.session->twoPlayers());
+    // Whose turn: the first player at Start, then each accepted move passes it on.
+    QCOMPARE(turns.size(), log.size() + 1);
+    for (int i = 0; i < turns.size(); ++i)
+        QCOMPARE(turns[i], i % 2 ? Side::SecondPlayer : Side::Player);
+    QCOMPARE(game.settings->stats().twoPlayerGames, winner >= 0 ? 1 : 0);
+    QCOMPARE(game.settings->stats().games, 0);
+    QCOMPARE(game.settings->stats().longestGame, 0);
 }
 
 void TestSession::games()
@@ -247,6 +359,33 @@ void TestSession::games()
     QCOMPARE(game.settings->stats().games, winner >= 0 ? 1 : 0);
     if (winner >= 0)
         QCOMPARE(game.settings->stats().longestGame, int(log.size()));
+}
+
+// Every opponent reckons with Россия's cities alone, and so do the hints: on Н only Новосибирск
+// is left once Ницца (the first on Н in every order here) is out of play.
+void TestSession::russiaOnlyRepliesAndHints_data()
+{
+    QTest::addColumn<int>("opponent");
+    QTest::newRow("list order") << int(Opponent::ListOrder);
+    QTest::newRow("expert") << int(Opponent::Expert);
+    QTest::newRow("random") << int(Opponent::Random);
+    QTest::newRow("cunning") << int(Opponent::Cunning);
+}
+
+void TestSession::russiaOnlyRepliesAndHints()
+{
+    QFETCH(int, opponent);
+    SessionFixture game;
+    ReplyChooser& replies = game.lists.Replies();
+    game.play({u"#russia"_s, u"#opponent:"_s + QString::number(opponent)});
+    QCOMPARE(replies.freeCountOn(QString()), 8);   // the Russian cities
+    QCOMPARE(replies.freeCountOn(u"Н"), 1);
+    const MemTable* cities = game.lists.MemTableEh_T;
+    QCOMPARE(cities->valueAt(replies.mostPopulousFree(u"Н"), cities->fieldIndex(u"CITY")).toString(), u"Новосибирск"_s);
+    game.play({u"#russia"_s, u"#opponent:"_s + QString::number(opponent), u"#trust"_s, u"Казань"_s});
+    QCOMPARE(game.log(), (QStringList{u"Казань|???|игрок"_s, u"Новосибирск|Россия|программа"_s}));
+    QCOMPARE(replies.freeCountOn(u"Н"), 0);
+    QCOMPARE(replies.mostPopulousFree(u"Н"), -1);
 }
 
 void TestSession::clocksCountOnlyWhileRunning()
