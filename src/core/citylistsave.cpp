@@ -42,7 +42,10 @@ void removeNamelessLock(const QString& path)
     };
     if (!nameless())
         return;
-    QLockFile removing(path + QStringLiteral(".rmlock"));   // as QLockFile guards its own removal
+    // As QLockFile guards its own removal. The guard is held for microseconds: one older than a
+    // nameless lock may be is itself left by a killed process (empty, or naming it), and is taken.
+    QLockFile removing(path + QStringLiteral(".rmlock"));
+    removing.setStaleLockTime(int(kNamelessAfterMs));
     if (removing.tryLock(0) && nameless())
         file.removeStaleLockFile();
 }
