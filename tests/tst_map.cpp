@@ -73,6 +73,7 @@ private slots:
 
     void mapIsMadeOnFirstUseFromTheGameMenu();
     void mapOpenedBeforeTheListsLoadGetsTheWorldAfterwards();
+    void aGameOfTwoPlayersNamesThePlayers();
     void routeFollowsTheGameAndClearsAtStart();
     void mapOpenedMidGameShowsTheMovesSoFar();
     void citiesWithoutAPlaceAreListed();
@@ -148,6 +149,21 @@ void TestMap::routeFollowsTheGameAndClearsAtStart()
     QVERIFY(Form4->Map->route().isEmpty());
     QVERIFY(Form4->unmappedCities().isEmpty());
     QVERIFY(Form4->Label_Unmapped->isHidden());
+}
+
+// In a game of two players the route's sides are the two players, in the legend and the tooltips.
+void TestMap::aGameOfTwoPlayersNamesThePlayers()
+{
+    MapGame game;
+    Form1->findChild<QAction*>(u"N_SecondPlayer"_s)->trigger();
+    Form1->N_MapClick();
+    game.start();
+    game.play(u"Москва"_s);
+    game.play(u"Архангельск"_s);
+    QCOMPARE(routeText(), (QStringList{u"1 Москва P"_s, u"2 Архангельск C"_s}));
+    QCOMPARE(Form4->Map->route().last().side, u"Игрок 2"_s);
+    QVERIFY(Form4->cityToolTip(factIndex(u"Архангельск"_s)).contains(u"Ход 2: Игрок 2"_s));
+    QVERIFY(Form4->cityToolTip(factIndex(u"Москва"_s)).contains(u"Ход 1: Игрок 1"_s));
 }
 
 void TestMap::mapOpenedMidGameShowsTheMovesSoFar()

@@ -7,6 +7,7 @@
 #include "widgets/kvel_000_ui.h"
 #include "core/citylists.h"
 #include "core/session.h"
+#include "core/sidename.h"
 #include "core/cityfacts.h"
 #include "core/cityname.h"
 #include "core/settingstable.h"
@@ -38,7 +39,6 @@ TForm4* Form4 = nullptr;
 
 namespace {
 
-const QString kPlayer = QStringLiteral("Игрок");
 
 QString trimmedKey(const QString& cell) { return cell.trimmed(); }
 QString foldedKey(const QString& cell) { return FoldCityName(cell); }
@@ -197,7 +197,14 @@ void TForm4::readLog()
     m_moves = 0;
     m_unmapped.clear();
     Map->clearRoute();
-    for (const GameMove& move : m_showingStored ? m_storedMoves : m_session.moves()) {
+    const QList<GameMove>& moves = m_showingStored ? m_storedMoves : m_session.moves();
+    // A stored game of two players has a move of the second player; a live one says so itself.
+    m_twoPlayers = m_showingStored ? std::any_of(moves.begin(), moves.end(),
+                                                 [](const GameMove& m) { return m.side == Side::SecondPlayer; })
+                                   : m_session.twoPlayers();
+    Map->setSideNames(SideName(Side::Player, m_twoPlayers),
+                      m_twoPlayers ? SideName(Side::SecondPlayer, true) : SideName(Side::Program, false));
+    for (const GameMove& move : moves) {
         if (!move.city.isEmpty())
             addMove(move);
     }
@@ -212,7 +219,7 @@ void TForm4::addMove(const GameMove& move)
     if (fact && fact->hasCoordinates()) {
         const int index = int(fact - facts.all().data());
         Map->appendStop({MapProjection::project(fact->latitude, fact->longitude), move.city, m_moves,
-                         move.side == Side::Player, index});
+                         move.side == Side::Player, index, SideName(move.side, m_twoPlayers)});
     }
     else
         m_unmapped.append(move.city);
@@ -238,6 +245,10 @@ void TForm4::moveAppended(int, const GameMove& move)
     }
     if (m_lists.Facts().count() != m_worldSize) {
         syncWorld();   // reads the whole game, this move included
+        return;
+    }
+    if (m_moves == 0 && m_twoPlayers != m_session.twoPlayers()) {
+        readLog();   // a new game of the other kind: the legend's names change
         return;
     }
     addMove(move);
@@ -318,7 +329,7 @@ QString TForm4::cityToolTip(int city)
     const QString folded = FoldCityName(fact.city);
     for (const MapStop& stop : Map->route()) {
         if (FoldCityName(stop.name) == folded)
-            lines << QStringLiteral("Ход %1: %2").arg(stop.number).arg(stop.byPlayer ? kPlayer : QStringLiteral("Программа"));
+            lines << QStringLiteral("Ход %1: %2").arg(stop.number).arg(stop.side);
     }
     return lines.join(QLatin1Char('\n'));
 }

@@ -74,6 +74,7 @@ private:
     GameSession& m_session;
     int m_worldSize = -1;                 // facts seen when the dots were made
     int m_moves = 0;
+    bool m_twoPlayers = false;            // the route shown is of a game of two players
     bool m_showingStored = false;
     QList<GameMove> m_storedMoves;
     QStringList m_unmapped;

@@ -416,13 +416,21 @@ void MapCanvas::paintLastStop(QPainter& painter) const
     painter.drawText(box, Qt::AlignCenter, text);
 }
 
+void MapCanvas::setSideNames(const QString& first, const QString& second)
+{
+    m_firstSide = first;
+    m_secondSide = second;
+    update();
+}
+
 void MapCanvas::paintLegend(QPainter& painter) const
 {
     QFont legendFont = font();
     legendFont.setPixelSize(12);
     painter.setFont(legendFont);
     const QFontMetrics metrics(legendFont);
-    const QString player = QStringLiteral("Игрок"), program = QStringLiteral("Программа");
+    const QString& player = m_firstSide;
+    const QString& program = m_secondSide;
     const int line = metrics.height() + 4;
     const QRectF box(8, 8, 26 + std::max(metrics.horizontalAdvance(player), metrics.horizontalAdvance(program)),
                      2 * line + 8);

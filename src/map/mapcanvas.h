@@ -21,8 +21,9 @@ struct MapStop {
     QPointF at;            // plane coordinates (MapProjection)
     QString name;
     int number = 0;        // the move's number in the log
-    bool byPlayer = false;
+    bool byPlayer = false; // in the first side's colour, else the second's
     int city = -1;         // the city's number among setCities' points, -1 for none
+    QString side;          // who named it, for the tooltip
 };
 
 class MapCanvas : public QWidget {
@@ -45,6 +46,8 @@ public:
 
     void appendStop(const MapStop& stop);
     void clearRoute();
+    // The legend's names of the two sides (the first side's stops have byPlayer set).
+    void setSideNames(const QString& first, const QString& second);
     const QVector<MapStop>& route() const { return m_route; }
 
     // The city under this widget point, -1 for none: a point of the route drawn there (those
@@ -98,6 +101,8 @@ private:
     PointGrid m_grid;                 // also keeps the points themselves
     QVector<QVector<QPointF>> m_outlines;
     QVector<MapStop> m_route;
+    QString m_firstSide = QStringLiteral("Игрок");
+    QString m_secondSide = QStringLiteral("Программа");
     std::function<QString(int)> m_toolTip;
 
     double m_zoom = 1.0;
