@@ -8,9 +8,9 @@
 
 #include <numeric>
 
-ColumnFiller::ColumnFiller(QTableView* grid) : QObject(grid), m_grid(grid)
+ColumnFiller::ColumnFiller(QTableView* grid) : QObject(grid), m_grid(grid), m_viewport(grid->viewport())
 {
-    grid->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
 }
 
 void ColumnFiller::refit()
@@ -62,7 +62,7 @@ bool ColumnFiller::showCutText(const QPoint& at, const QPoint& global)
 
 bool ColumnFiller::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_grid->viewport())
+    if (watched != m_viewport)
         return false;
     if (event->type() == QEvent::Resize) {
         apply();

@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QList>
 
+class QWidget;
+
 class QTableView;
 
 class ColumnFiller : public QObject {
@@ -29,6 +31,9 @@ private:
     bool showCutText(const QPoint& at, const QPoint& global);
 
     QTableView* m_grid;
+    // Compared with as it is: the viewport still sends events while the grid is being destroyed,
+    // when the grid can no longer be asked for it.
+    QWidget* m_viewport;
     QList<int> m_own;   // the widths the grid's sizing gave
     bool m_pending = false;
 };
