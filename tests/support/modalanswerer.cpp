@@ -63,6 +63,17 @@ void ModalAnswerer::poll()
         return;
     }
     if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+        // Answered once it is the active window, with its focus where a player finds it (on a
+        // loaded machine that can take a while); one that never becomes active, after a second.
+        if (!dialog->isActiveWindow()) {
+            if (m_waitingFor != dialog) {
+                m_waitingFor = dialog;
+                m_waited.start();
+            }
+            if (m_waited.elapsed() < 1000)
+                return;
+        }
+        m_waitingFor = nullptr;
         ++m_dialogs;
         if (m_actions.empty()) {
             dialog->reject();

@@ -5,12 +5,14 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <deque>
 #include <functional>
 
 class QDialog;
+class QWidget;
 
 class ModalAnswerer : public QObject {
     Q_OBJECT
@@ -37,6 +39,8 @@ private:
     void poll();
 
     QTimer m_timer;
+    const QWidget* m_waitingFor = nullptr;   // a dialog shown but not yet active, since m_waited
+    QElapsedTimer m_waited;
     QStringList m_messages;
     QStringList m_captions;
     std::deque<DialogAction> m_actions;
