@@ -41,22 +41,23 @@ QString cellText(const QAbstractItemModel* model, int row, int column)
     return model->data(model->index(row, column)).toString();
 }
 
-QStringList listText()
+// "column 1|column 2|column 3" of every row: the games list, or the selected game's moves.
+QStringList rowsText(const QAbstractItemModel* model)
 {
     QStringList rows;
-    const HistoryListModel* model = Form6->gamesModel();
     for (int row = 0; row < model->rowCount(); ++row)
         rows << cellText(model, row, 1) + u'|' + cellText(model, row, 2) + u'|' + cellText(model, row, 3);
     return rows;
 }
 
+QStringList listText()
+{
+    return rowsText(Form6->gamesModel());
+}
+
 QStringList movesText()
 {
-    QStringList rows;
-    const GameMovesModel* model = Form6->movesModel();
-    for (int row = 0; row < model->rowCount(); ++row)
-        rows << cellText(model, row, 1) + u'|' + cellText(model, row, 2) + u'|' + cellText(model, row, 3);
-    return rows;
+    return rowsText(Form6->movesModel());
 }
 
 QStringList routeText()
