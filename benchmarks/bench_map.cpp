@@ -77,7 +77,7 @@ std::unique_ptr<MapCanvas> makeCanvas(const std::vector<QPointF>& cities, int mo
     std::mt19937 rng(7);
     std::uniform_int_distribution<size_t> pick(0, cities.size() - 1);
     for (int i = 1; i <= moves; ++i)
-        canvas->appendStop({cities[pick(rng)], u"Город %1"_s.arg(i), i, i % 2 == 1});
+        canvas->appendStop({cities[pick(rng)], u"Город %1"_s.arg(i), i, i % 2 == 1, -1, QString()});
     return canvas;
 }
 
@@ -140,7 +140,7 @@ void BM_PaintAfterMove(benchmark::State& state)
         }
         state.ResumeTiming();
         ++number;
-        canvas->appendStop({cities[size_t(number * 37) % cities.size()], u"Город"_s, number, number % 2 == 1});
+        canvas->appendStop({cities[size_t(number * 37) % cities.size()], u"Город"_s, number, number % 2 == 1, -1, QString()});
         paint(*canvas, target);
         benchmark::DoNotOptimize(target.constBits());
     }
